@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that Glymmer needs and that are missing.
+#   scripts/install_deps.sh run    what building and running the viewer needs
+#   scripts/install_deps.sh test   that, plus what the test suite needs
+# As root it calls apt-get directly, otherwise through sudo. It says what it
+# does before it does it.
+set -euo pipefail
+
+profile=${1:-run}
+
+run_packages=(cmake make g++ pkg-config libsdl2-dev)
+test_packages=(libgtest-dev libgmock-dev xvfb xdotool x11-apps clang libclang-rt-14-dev llvm)
+bench_packages=(libbenchmark-dev hyperfine time)
+
+case "$profile" in
+  run)   wanted=("${run_packages[@]}") ;;
+  test)  wanted=("${run_packages[@]}" "${test_packages[@]}") ;;
+  bench) wanted=("${run_packages[@]}" "${test_packages[@]}" "${bench_packages[@]}") ;;
+  *) echo "usage: $0 run|test|bench" >&2; exit 2 ;;
+esac
+
+missing=()
+for package in "${wanted[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$package")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install_deps: every package needed is installed (${wanted[*]})."
+  exit 0
+fi
+
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=()
+elif command -v sudo >/dev/null 2>&1; then
+  as_root=(sudo)
+else
+  echo "install_deps: missing packages: ${missing[*]}; run this script as root or install sudo." >&2
+  exit 1
+fi
+
+echo "install_deps: missing Debian packages: ${missing[*]}"
+echo "install_deps: running: ${as_root[*]} apt-get update"
+"${as_root[@]}" apt-get update -qq
+echo "install_deps: running: ${as_root[*]} apt-get install -y --no-install-recommends ${missing[*]}"
+DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+echo "install_deps: done."

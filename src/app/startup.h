@@ -1,0 +1,29 @@
+#pragma once
+// The program's outer sequence: banner, arguments, loading, help texts,
+// detection, the directory, then the viewer.
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "data/console.h"
+#include "data/file_system.h"
+#include "display/display.h"
+
+namespace glymr {
+
+// Everything the start-up sequence works with besides the arguments.
+struct StartupWorld {
+    const Console& console;
+    FileSystem& fs;
+    Display& display;
+};
+
+// Runs the whole program for the arguments after the program's own name.
+// Gives the exit status: 1 without a file name, 255 when the file cannot be
+// loaded (or no window can be opened), 0 after Escape.
+int run_startup(std::vector<std::string> args, const StartupWorld& world);
+
+// The entry as main() uses it: the real file system and the SDL window.
+int run_program(const std::vector<std::string>& args, std::ostream& out);
+
+}  // namespace glymr

@@ -1,0 +1,33 @@
+#pragma once
+// The offsets at which sprites begin, found by walking the file's containers.
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "data/console.h"
+#include "data/file_image.h"
+#include "data/format.h"
+
+namespace glymr {
+
+inline constexpr std::int32_t MAX_IMAGES = 1600;
+
+struct ImageDirectory {
+    std::array<std::int32_t, MAX_IMAGES> offsets{};
+    std::int32_t count = 0;
+};
+
+// Fills `directory` by the walk `kind` selects and prints
+// "%i images recognised.\n". Always gives 0.
+std::int32_t build_image_directory(const FileImage& image, FormatKind kind, ImageDirectory& directory,
+                                   const Console& console);
+
+// Searches the whole image once for `tag` (4 or 8 letters) and walks the
+// chunk behind every occurrence, in file order.
+void scan_for_tag(const FileImage& image, std::string_view tag, ImageDirectory& directory);
+
+// Appends the sprite offsets of the chunk whose length begins at `position`,
+// the first byte after its tag.
+void collect_chunk_offsets(const FileImage& image, std::uint32_t position, ImageDirectory& directory);
+
+}  // namespace glymr

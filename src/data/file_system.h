@@ -1,0 +1,41 @@
+#pragma once
+// The few file-system calls whose failures a test cannot arrange by itself
+// (a short read, an open for writing refused to root). The program uses
+// PosixFileSystem; tests substitute their own.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace glymr {
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    // Opens an existing regular file for reading without ever blocking (a FIFO
+    // with no writer, a device). Gives a descriptor, or -1 when the name is
+    // missing, unreadable or not a regular file.
+    virtual int open_for_reading(const std::string& path) = 0;
+    // Length of the open file in bytes, or -1.
+    virtual std::int64_t file_length(int fd) = 0;
+    // Reads up to `count` bytes; the number delivered, 0 at end, -1 on error.
+    virtual std::int64_t read_some(int fd, std::uint8_t* into, std::size_t count) = 0;
+    virtual void close_file(int fd) = 0;
+
+    // Opens `path` for writing only, neither creating nor truncating it and
+    // writing nothing, and gives the year (local time) of its last write.
+    // Empty when it cannot be opened for writing or the date is unknown.
+    virtual std::optional<int> last_write_year(const std::string& path) = 0;
+};
+
+class PosixFileSystem final : public FileSystem {
+public:
+    int open_for_reading(const std::string& path) override;
+    std::int64_t file_length(int fd) override;
+    std::int64_t read_some(int fd, std::uint8_t* into, std::size_t count) override;
+    void close_file(int fd) override;
+    std::optional<int> last_write_year(const std::string& path) override;
+};
+
+}  // namespace glymr

@@ -1,0 +1,36 @@
+#pragma once
+// Guessing a data file's game and container from its first bytes, its size,
+// its name and, last of all, the year it was written.
+#include <cstdint>
+#include <string>
+
+#include "data/console.h"
+#include "data/file_image.h"
+#include "data/file_system.h"
+
+namespace glymr {
+
+enum FormatKind : std::int32_t {
+    KIND_UNKNOWN = 0,
+    KIND_WC1 = 1,
+    KIND_WC2 = 2,
+    KIND_IFF = 5,
+    KIND_PAK = 6,
+    KIND_SHP = 7,
+};
+
+struct Detection {
+    FormatKind kind = KIND_UNKNOWN;
+    // The sprite origin the verdict asks for: (160, 100) for most kinds,
+    // otherwise left at (0, 0).
+    std::int32_t origin_x = 0;
+    std::int32_t origin_y = 0;
+};
+
+// `shown_name` is the upper-cased command-line name (the name tests look at
+// it); `path` is the file actually opened, which the date fallback asks.
+// Prints "Attempt auto-detect...", the verdict and "..." with no line end.
+Detection detect_format(const std::string& shown_name, const std::string& path, const FileImage& image,
+                        const Console& console, FileSystem& fs);
+
+}  // namespace glymr

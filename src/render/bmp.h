@@ -1,0 +1,30 @@
+#pragma once
+// The 320x200 8-bit BMP snapshot of the screen.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "data/console.h"
+#include "render/palette.h"
+#include "render/screen.h"
+
+namespace glymr {
+
+inline constexpr std::size_t BMP_FILE_BYTES = 65078;
+inline constexpr std::size_t BMP_PIXEL_OFFSET = 1078;
+using BmpBytes = std::array<std::uint8_t, BMP_FILE_BYTES>;
+
+// The whole file, built in memory from the visible picture and `palette`.
+void encode_bmp(const ScreenBuffer& screen, const Palette& palette, BmpBytes& out);
+
+enum class SaveMode {
+    replace,     // create or truncate, as a plain save does
+    create_new,  // fail rather than touch a file that already exists
+};
+
+// Writes the snapshot to `name`. 0 when the whole file is written; -1 after
+// printing why not, with no partial file left behind.
+int save_bmp(const std::string& name, const ScreenBuffer& screen, const Palette& palette, const Console& console,
+             SaveMode mode = SaveMode::replace);
+
+}  // namespace glymr

@@ -1,0 +1,47 @@
+#pragma once
+// Helpers shared by the test programs: scratch folders, whole-file reads and
+// writes, and running the real glymr binary as a user would.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace glymr::testing {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A fresh folder below the system's temporary folder, removed with its
+// contents when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+void write_file(const std::filesystem::path& path, const Bytes& bytes);
+Bytes read_file(const std::filesystem::path& path);
+
+struct RunResult {
+    int exit_status = -1;  // 0..255, or -1 when the program did not exit normally
+    std::string out;       // everything written to standard output
+    std::string err;       // everything written to standard error
+};
+
+// Runs `program` with `args` in `working_dir`, feeding `input` on standard
+// input (then end of input). Kills it after `timeout_seconds`.
+RunResult run_program(const std::string& program, const std::vector<std::string>& args,
+                      const std::filesystem::path& working_dir, const std::string& input = "",
+                      int timeout_seconds = 60);
+
+// Runs the glymr binary built with the tests.
+RunResult run_glymr(const std::vector<std::string>& args, const std::filesystem::path& working_dir,
+                    const std::string& input = "", int timeout_seconds = 60);
+
+}  // namespace glymr::testing
