@@ -1,0 +1,94 @@
+#include "app/viewer.h"
+
+#include "app/key_commands.h"
+#include "app/snapshot_name.h"
+#include "display/palettes.h"
+#include "render/digits.h"
+#include "render/sprite.h"
+
+namespace glymr {
+
+const Palette* palette_for_kind(FormatKind kind)
+{
+    switch (kind) {
+    case KIND_WC1: return &WC1;
+    case KIND_WC2: return &WC2;
+    case KIND_IFF:
+    case KIND_PAK:
+    case KIND_SHP: return &PRIV1;
+    case KIND_UNKNOWN: break;
+    }
+    return nullptr;
+}
+
+void close_viewer(FileImage& image, Display& display)
+{
+    release_file_image(image);
+    display.leave_graphics_mode();
+}
+
+void compose_frame(const Viewer& viewer)
+{
+    ViewState& state = viewer.state;
+    if (state.clear_each_frame) clear_screen(viewer.screen);
+    draw_sprite(viewer.image, state.cursor, state.origin_x, state.origin_y, state.show_frame != 0, viewer.screen,
+                state.decode_end);
+    state.overlay_colour = state.cursor < viewer.image.size ? OVERLAY_COLOUR_INSIDE : OVERLAY_COLOUR_OUTSIDE;
+    if (state.show_overlay) {
+        draw_number(viewer.screen, 317, 195, state.cursor, state.overlay_colour);
+        draw_number(viewer.screen, 317, 0, viewer.image.size, state.overlay_colour);
+    }
+}
+
+namespace {
+
+// Waits for a keystroke, then empties the keyboard: keys pressed while the
+// frame was drawn do not queue up, only the last one counts.
+std::uint8_t read_command(Display& display)
+{
+    display.wait_for_key();
+    std::uint8_t code = 0;
+    while (display.key_available()) code = display.read_key();
+    return code;
+}
+
+}  // namespace
+
+int view_loop(const std::string& snapshot_base, const Viewer& viewer)
+{
+    ViewState& state = viewer.state;
+    viewer.console.say("Ready to view...Press any key...");
+    viewer.display.read_key();
+    viewer.console.say("Happy hunting!");
+
+    std::string why;
+    if (viewer.display.enter_graphics_mode(why) != 0) {
+        viewer.console.say("\nUnable to open the viewer window: " + why + "\n");
+        release_file_image(viewer.image);
+        return -1;
+    }
+    if (const Palette* palette = palette_for_kind(viewer.kind)) viewer.display.set_palette(*palette);
+
+    state.cursor = viewer.directory.count == 0 ? 0 : viewer.directory.offsets[0];
+    state.image_index = 0;
+    state.bookmark = 0;
+    state.snapshot_counter = 0;
+    state.clear_each_frame = 1;
+    state.show_overlay = 1;
+    state.show_frame = 0;
+    state.snapshot_name = initial_snapshot_name(snapshot_base);
+
+    for (;;) {
+        compose_frame(viewer);
+        viewer.display.wait_vertical_retrace();
+        viewer.display.present_screen(viewer.screen);
+        const std::uint8_t command = read_command(viewer.display);
+        if (command == KEY_ESCAPE) {
+            close_viewer(viewer.image, viewer.display);
+            return 0;
+        }
+        apply_key(command, viewer);
+    }
+}
+
+}  // namespace glymr

@@ -1,0 +1,46 @@
+#pragma once
+// The interactive viewer: one frame per key command until Escape.
+#include <string>
+
+#include "app/view_state.h"
+#include "data/console.h"
+#include "data/directory.h"
+#include "data/file_image.h"
+#include "data/format.h"
+#include "display/display.h"
+#include "render/screen.h"
+
+namespace glymr {
+
+inline constexpr std::uint8_t KEY_ESCAPE = 27;
+inline constexpr std::int32_t OVERLAY_COLOUR_INSIDE = 15;
+inline constexpr std::int32_t OVERLAY_COLOUR_OUTSIDE = 0;
+
+// The whole-run objects the viewer works on.
+struct Viewer {
+    FileImage& image;
+    const ImageDirectory& directory;
+    FormatKind kind;
+    ViewState& state;
+    ScreenBuffer& screen;
+    Display& display;
+    const Console& console;
+};
+
+// Asks for a key, enters graphics mode and runs frames until Escape, then
+// closes the viewer. `state` comes in with the origin detection chose.
+// 0 after Escape; -1 when graphics mode could not be entered (the file image
+// is released then too).
+int view_loop(const std::string& snapshot_base, const Viewer& viewer);
+
+// Releases the file image, then returns the display to text mode.
+void close_viewer(FileImage& image, Display& display);
+
+// Composes the frame for the current state into the screen (steps 1 to 4 of
+// every frame: clear, sprite, overlay colour, numbers).
+void compose_frame(const Viewer& viewer);
+
+// The palette a kind of file starts with, or nullptr for an unrecognised one.
+const Palette* palette_for_kind(FormatKind kind);
+
+}  // namespace glymr
