@@ -17,9 +17,12 @@ struct ScreenBuffer {
     std::array<std::uint8_t, SCREEN_STORAGE> bytes{};
 };
 
+// Computed in unsigned arithmetic, which wraps, so that every column and row,
+// however far off the picture, gives its byte modulo 65536.
 inline std::uint16_t pixel_address(std::int32_t column, std::int32_t row)
 {
-    return static_cast<std::uint16_t>(static_cast<std::uint32_t>(SCREEN_WIDTH * row + column));
+    return static_cast<std::uint16_t>(static_cast<std::uint32_t>(SCREEN_WIDTH) * static_cast<std::uint32_t>(row) +
+                                      static_cast<std::uint32_t>(column));
 }
 
 inline void put_pixel(ScreenBuffer& screen, std::int32_t column, std::int32_t row, std::uint8_t index)
