@@ -2,6 +2,7 @@
 // The offsets at which sprites begin, found by walking the file's containers.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "data/console.h"
@@ -25,6 +26,12 @@ std::int32_t build_image_directory(const FileImage& image, FormatKind kind, Imag
 // Searches the whole image once for `tag` (4 or 8 letters) and walks the
 // chunk behind every occurrence, in file order.
 void scan_for_tag(const FileImage& image, std::string_view tag, ImageDirectory& directory);
+
+// The search of scan_for_tag: calls `found` with the position just past each
+// occurrence, in file order. A partial match that breaks starts again at the
+// next byte, and the byte after a match is passed over unread.
+void find_tag_occurrences(const FileImage& image, std::string_view tag,
+                          const std::function<void(std::uint32_t)>& found);
 
 // Appends the sprite offsets of the chunk whose length begins at `position`,
 // the first byte after its tag.

@@ -1,0 +1,144 @@
+#include "data/directory.h"
+
+#include <optional>
+#include <string>
+
+#include "data/bytes.h"
+
+namespace glymr {
+
+namespace {
+
+// The chunks that hold sprites, searched for in this order, so that every
+// chunk of one tag comes before any chunk of the next.
+constexpr std::array<std::string_view, 10> CHUNK_TAGS{
+    "SHAP", "VSHP", "CFRO", "CBAK", "CLEF", "CRIG", "GRID", "GUNS", "MFDSTARG", "TARGSEEK",
+};
+
+// Offsets beyond the last entry are dropped while the walk goes on, so that a
+// table given up later for a bad offset frees its room for the tables after it.
+void append_offset(ImageDirectory& directory, std::uint32_t offset)
+{
+    if (directory.count >= MAX_IMAGES) return;
+    directory.offsets[static_cast<std::size_t>(directory.count)] = static_cast<std::int32_t>(offset);
+    ++directory.count;
+}
+
+// Appends base + each entry of the shape table at `base` whose entries end at
+// `entries_end`. A table with one offset past `limit` contributes none at all.
+void collect_table_offsets(const FileImage& image, std::uint32_t base, std::uint32_t entries_end,
+                           std::uint32_t limit, ImageDirectory& directory)
+{
+    const std::int32_t count_before = directory.count;
+    for (std::uint32_t j = base + 4; j < entries_end; j += 4) {
+        const std::optional<std::uint32_t> entry = read_le24(image, j);
+        // An entry cut off by the end of the file is as broken as one pointing too far: drop the table.
+        if (!entry || base + *entry > limit) {
+            directory.count = count_before;
+            return;
+        }
+        append_offset(directory, base + *entry);
+    }
+}
+
+// One sub-file of a shape file: a shape table of its own, which must fit in
+// the file by its size word.
+void collect_sub_file(const FileImage& image, std::uint32_t start, ImageDirectory& directory)
+{
+    const auto size = static_cast<std::uint32_t>(image.size);
+    if (start >= size) return;
+    const std::optional<std::uint32_t> size_word = read_le32(image, start);
+    // A size word cut off by the end of the file cannot fit in it: skip the sub-file.
+    if (!size_word || *size_word > size - start) return;
+    const std::optional<std::uint32_t> first_entry = read_le24(image, start + 4);
+    // A first entry cut off by the end of the file leaves no table to read: skip the sub-file.
+    if (!first_entry) return;
+    collect_table_offsets(image, start, start + *first_entry, size, directory);
+}
+
+// The whole file is one shape table; its entries lead to sub-files, or for
+// SHP files straight to sprites, which are recorded untested.
+void walk_shape_file(const FileImage& image, FormatKind kind, ImageDirectory& directory)
+{
+    const std::optional<std::uint32_t> entries_end = read_le24(image, 4);
+    // A file too short to hold its first entry has no table: the directory stays empty.
+    if (!entries_end) return;
+    for (std::uint32_t p = 4; p < *entries_end; p += 4) {
+        const std::optional<std::uint32_t> entry = read_le24(image, p);
+        // Entries that run past the end of the file cannot be read, nor any after them: the walk ends.
+        if (!entry) return;
+        if (kind == KIND_SHP)
+            append_offset(directory, *entry);
+        else
+            collect_sub_file(image, *entry, directory);
+    }
+}
+
+}  // namespace
+
+std::int32_t build_image_directory(const FileImage& image, FormatKind kind, ImageDirectory& directory,
+                                   const Console& console)
+{
+    directory.offsets.fill(0);
+    directory.count = 0;
+    if (kind == KIND_IFF) {
+        for (std::string_view tag : CHUNK_TAGS) scan_for_tag(image, tag, directory);
+    } else {
+        walk_shape_file(image, kind, directory);
+    }
+    console.say(std::to_string(directory.count) + " images recognised.\n");
+    return 0;
+}
+
+void find_tag_occurrences(const FileImage& image, std::string_view tag,
+                          const std::function<void(std::uint32_t)>& found)
+{
+    const auto size = static_cast<std::uint32_t>(image.size);
+    std::size_t matched = 0;
+    std::uint32_t q = 0;
+    while (q < size) {
+        const std::uint8_t byte = image.data[q];
+        ++q;
+        if (byte != static_cast<std::uint8_t>(tag[matched])) {
+            matched = 0;
+            continue;
+        }
+        if (++matched < tag.size()) continue;
+        found(q);
+        // The byte behind a tag, the first of its chunk's length, is passed over unread.
+        ++q;
+        matched = 0;
+    }
+}
+
+void scan_for_tag(const FileImage& image, std::string_view tag, ImageDirectory& directory)
+{
+    find_tag_occurrences(image, tag,
+                         [&](std::uint32_t position) { collect_chunk_offsets(image, position, directory); });
+}
+
+void collect_chunk_offsets(const FileImage& image, std::uint32_t position, ImageDirectory& directory)
+{
+    const std::optional<std::uint32_t> length = read_be32(image, position);
+    // A tag within the last four bytes has no length behind it: the chunk holds nothing.
+    if (!length) return;
+    const std::uint32_t start = position + 4;
+    const std::uint32_t end = start + *length;  // wraps like the stored 32-bit sum
+    if (end <= start) return;
+
+    const auto size = static_cast<std::uint32_t>(image.size);
+    std::uint32_t table = start;
+    for (;;) {
+        const std::optional<std::uint32_t> first_entry = read_le24(image, table + 4);
+        // A first entry cut off by the end of the file counts as entries ending past it: skip this table's entries.
+        if (first_entry && table + *first_entry <= size)
+            collect_table_offsets(image, table, table + *first_entry, end, directory);
+        const std::optional<std::uint32_t> table_size = read_le24(image, table);
+        // Without its size word the next table cannot be found: the walk of this chunk ends.
+        if (!table_size || *table_size == 0) return;
+        table += *table_size;
+        if (table >= end) return;
+    }
+}
+
+}  // namespace glymr

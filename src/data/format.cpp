@@ -1,0 +1,112 @@
+#include "data/format.h"
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "data/bytes.h"
+
+namespace glymr {
+
+namespace {
+
+constexpr std::int32_t CENTRE_X = 160;
+constexpr std::int32_t CENTRE_Y = 100;
+// The first game's files were written in this year: the last hint left for
+// a shape file that no other test recognises.
+constexpr int WC1_YEAR = 1991;
+
+// A shape file's byte 4 is the low byte of its first entry, so it tells how
+// many entries the file's table has, and that number tells the file apart.
+struct ShapeFileKind {
+    std::uint8_t byte_4;
+    FormatKind kind;
+    std::string_view label;
+    bool centred;
+};
+
+constexpr std::array<ShapeFileKind, 6> SHAPE_FILE_KINDS{{
+    {16, KIND_WC1, "WC1 fighter", true},
+    {24, KIND_WC2, "WC2 fighter", true},
+    {44, KIND_WC1, "WC1 cockpit", false},
+    {68, KIND_WC2, "WC2 cockpit", false},
+    {156, KIND_WC1, "WC1 capship", true},
+    {168, KIND_WC2, "WC2 capship", true},
+}};
+
+bool name_contains(const std::string& name, std::string_view text)
+{
+    return name.find(text) != std::string::npos;
+}
+
+// A byte missing from a short image never matches.
+bool starts_with_form(const FileImage& image)
+{
+    return bytes_present(image, 0, 4) && image.data[0] == 'F' && image.data[1] == 'O' && image.data[2] == 'R' &&
+           image.data[3] == 'M';
+}
+
+bool size_word_matches(const FileImage& image)
+{
+    const std::optional<std::uint32_t> size_word = read_le32(image, 0);
+    return size_word && *size_word == static_cast<std::uint32_t>(image.size);
+}
+
+const ShapeFileKind* shape_file_kind(const FileImage& image)
+{
+    if (!bytes_present(image, 4, 1)) return nullptr;
+    for (const ShapeFileKind& row : SHAPE_FILE_KINDS)
+        if (row.byte_4 == image.data[4]) return &row;
+    return nullptr;
+}
+
+Detection verdict(FormatKind kind, bool centred)
+{
+    Detection detection;
+    detection.kind = kind;
+    if (centred) {
+        detection.origin_x = CENTRE_X;
+        detection.origin_y = CENTRE_Y;
+    }
+    return detection;
+}
+
+Detection guess(const std::string& shown_name, const std::string& path, const FileImage& image,
+                const Console& console, FileSystem& fs)
+{
+    if (starts_with_form(image) && name_contains(shown_name, ".IFF")) {
+        console.say("Privateer/Armada IFF");
+        return verdict(KIND_IFF, true);
+    }
+    if (name_contains(shown_name, ".PAK")) {
+        console.say("Privateer PAK");
+        return verdict(KIND_PAK, false);
+    }
+    if (name_contains(shown_name, ".SHP")) {
+        console.say("Privateer/Armada SHP");
+        return verdict(KIND_SHP, true);
+    }
+    if (!size_word_matches(image)) {
+        console.say("You sure this is a WC1/2/Priv graphics file?");
+        return verdict(KIND_UNKNOWN, false);
+    }
+    if (const ShapeFileKind* row = shape_file_kind(image)) {
+        console.say(row->label);
+        return verdict(row->kind, row->centred);
+    }
+    console.say("<shrug>");
+    return verdict(fs.last_write_year(path) == WC1_YEAR ? KIND_WC1 : KIND_UNKNOWN, false);
+}
+
+}  // namespace
+
+Detection detect_format(const std::string& shown_name, const std::string& path, const FileImage& image,
+                        const Console& console, FileSystem& fs)
+{
+    console.say("Attempt auto-detect...");
+    const Detection detection = guess(shown_name, path, image, console, fs);
+    console.say("...");
+    return detection;
+}
+
+}  // namespace glymr
