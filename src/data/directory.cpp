@@ -9,12 +9,6 @@ namespace glymr {
 
 namespace {
 
-// The chunks that hold sprites, searched for in this order, so that every
-// chunk of one tag comes before any chunk of the next.
-constexpr std::array<std::string_view, 10> CHUNK_TAGS{
-    "SHAP", "VSHP", "CFRO", "CBAK", "CLEF", "CRIG", "GRID", "GUNS", "MFDSTARG", "TARGSEEK",
-};
-
 // Offsets beyond the last entry are dropped while the walk goes on, so that a
 // table given up later for a bad offset frees its room for the tables after it.
 void append_offset(ImageDirectory& directory, std::uint32_t offset)

@@ -13,6 +13,12 @@ namespace glymr {
 
 inline constexpr std::int32_t MAX_IMAGES = 1600;
 
+// The chunks that hold sprites, searched for in this order, so that every
+// chunk of one tag comes before any chunk of the next.
+inline constexpr std::array<std::string_view, 10> CHUNK_TAGS{
+    "SHAP", "VSHP", "CFRO", "CBAK", "CLEF", "CRIG", "GRID", "GUNS", "MFDSTARG", "TARGSEEK",
+};
+
 struct ImageDirectory {
     std::array<std::int32_t, MAX_IMAGES> offsets{};
     std::int32_t count = 0;

@@ -1,0 +1,130 @@
+#include "render/sprite_encoder.h"
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+namespace glymr {
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A row header keeps its pixel count in 15 bits.
+constexpr std::int32_t MAX_PIXEL_COUNT = 32767;
+
+void put_word(Bytes& out, std::uint16_t value)
+{
+    out.push_back(static_cast<std::uint8_t>(value & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+
+bool fits_signed_word(std::int64_t value)
+{
+    return value >= std::numeric_limits<std::int16_t>::min() && value <= std::numeric_limits<std::int16_t>::max();
+}
+
+std::uint16_t extent(std::int64_t reach)
+{
+    if (reach > std::numeric_limits<std::uint16_t>::max())
+        throw std::invalid_argument("sprite reaches too far from its origin");
+    return static_cast<std::uint16_t>(std::max<std::int64_t>(reach, 0));
+}
+
+std::int32_t equal_run(const std::uint8_t* pixels, std::int32_t count)
+{
+    std::int32_t length = 1;
+    while (length < count && length < MAX_RUN && pixels[length] == pixels[0]) ++length;
+    return length;
+}
+
+// Repeat runs wherever two or more equal pixels follow each other, literal
+// runs for what lies between them.
+Bytes run_encode(const std::uint8_t* pixels, std::int32_t count)
+{
+    Bytes runs;
+    std::int32_t at = 0;
+    while (at < count) {
+        const std::int32_t repeat = equal_run(pixels + at, count - at);
+        if (repeat >= 2) {
+            runs.push_back(static_cast<std::uint8_t>(repeat << 1 | 1));
+            runs.push_back(pixels[at]);
+            at += repeat;
+            continue;
+        }
+        std::int32_t end = at;
+        while (end < count && end - at < MAX_RUN && !(end + 1 < count && pixels[end] == pixels[end + 1])) ++end;
+        runs.push_back(static_cast<std::uint8_t>((end - at) << 1));
+        runs.insert(runs.end(), pixels + at, pixels + end);
+        at = end;
+    }
+    return runs;
+}
+
+void put_row(Bytes& out, std::int64_t x, std::int64_t y, const std::uint8_t* pixels, std::int32_t count)
+{
+    if (!fits_signed_word(x) || !fits_signed_word(x + count - 1) || !fits_signed_word(y))
+        throw std::invalid_argument("sprite pixel too far from its origin");
+    const Bytes runs = run_encode(pixels, count);
+    const bool encoded = runs.size() < static_cast<std::size_t>(count);
+    put_word(out, static_cast<std::uint16_t>(count << 1 | (encoded ? 1 : 0)));
+    put_word(out, static_cast<std::uint16_t>(x));
+    put_word(out, static_cast<std::uint16_t>(y));
+    if (encoded)
+        out.insert(out.end(), runs.begin(), runs.end());
+    else
+        out.insert(out.end(), pixels, pixels + count);
+}
+
+}  // namespace
+
+IndexedPicture blank_picture(std::int32_t width, std::int32_t height)
+{
+    const auto area = static_cast<std::size_t>(std::max(width, 0)) * static_cast<std::size_t>(std::max(height, 0));
+    return IndexedPicture{width, height, std::vector<std::uint8_t>(area, 0), std::vector<bool>(area, false)};
+}
+
+void mask_transparent(IndexedPicture& picture, std::uint8_t transparent)
+{
+    picture.drawn.resize(picture.pixels.size());
+    for (std::size_t i = 0; i < picture.pixels.size(); ++i) picture.drawn[i] = picture.pixels[i] != transparent;
+}
+
+std::vector<std::uint8_t> encode_sprite(const IndexedPicture& picture, std::int32_t origin_x, std::int32_t origin_y)
+{
+    if (picture.width < 0 || picture.height < 0)
+        throw std::invalid_argument("picture with a negative size");
+    const auto area = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
+    if (picture.pixels.size() != area || picture.drawn.size() != area)
+        throw std::invalid_argument("picture whose pixels do not match its size");
+
+    Bytes out;
+    const bool empty = area == 0;
+    const std::int64_t ox = origin_x;
+    const std::int64_t oy = origin_y;
+    put_word(out, empty ? 0 : extent(picture.width - 1 - ox));
+    put_word(out, empty ? 0 : extent(ox));
+    put_word(out, empty ? 0 : extent(oy));
+    put_word(out, empty ? 0 : extent(picture.height - 1 - oy));
+
+    for (std::int32_t row = 0; row < picture.height; ++row) {
+        const std::size_t row_start = static_cast<std::size_t>(row) * static_cast<std::size_t>(picture.width);
+        std::int32_t column = 0;
+        while (column < picture.width) {
+            if (!picture.drawn[row_start + static_cast<std::size_t>(column)]) {
+                ++column;
+                continue;
+            }
+            std::int32_t end = column;
+            while (end < picture.width && end - column < MAX_PIXEL_COUNT &&
+                   picture.drawn[row_start + static_cast<std::size_t>(end)])
+                ++end;
+            put_row(out, column - ox, row - oy, picture.pixels.data() + row_start + column, end - column);
+            column = end;
+        }
+    }
+    put_word(out, 0);
+    return out;
+}
+
+}  // namespace glymr
