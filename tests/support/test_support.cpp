@@ -68,19 +68,20 @@ void drain(int fd, std::string& into)
 
 }  // namespace
 
-RunResult run_program(const std::string& program, const std::vector<std::string>& args,
-                      const std::filesystem::path& working_dir, const std::string& input, int timeout_seconds)
+Spawned::Spawned(const std::string& program, const std::vector<std::string>& args,
+                 const std::filesystem::path& working_dir, const std::vector<std::string>& environment)
 {
     int in_pipe[2], out_pipe[2], err_pipe[2];
     if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
-    pid_t child = fork();
-    if (child < 0) throw std::runtime_error("fork failed");
-    if (child == 0) {
+    pid_ = fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
         dup2(in_pipe[0], 0);
         dup2(out_pipe[1], 1);
         dup2(err_pipe[1], 2);
         for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) close(fd);
         if (chdir(working_dir.c_str()) != 0) _exit(126);
+        for (const auto& entry : environment) putenv(const_cast<char*>(entry.c_str()));
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(program.c_str()));
         for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -91,39 +92,68 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     close(in_pipe[0]);
     close(out_pipe[1]);
     close(err_pipe[1]);
+    input_ = in_pipe[1];
+    output_ = out_pipe[0];
+    errors_ = err_pipe[0];
     signal(SIGPIPE, SIG_IGN);
-    if (!input.empty()) {
-        ssize_t ignored = write(in_pipe[1], input.data(), input.size());
-        (void)ignored;
-    }
-    close(in_pipe[1]);
+}
 
+Spawned::~Spawned()
+{
+    if (pid_ > 0) finish(0);
+}
+
+void Spawned::send(const std::string& input)
+{
+    if (input_ < 0 || input.empty()) return;
+    ssize_t ignored = write(input_, input.data(), input.size());
+    (void)ignored;
+}
+
+void Spawned::close_input()
+{
+    if (input_ >= 0) close(input_);
+    input_ = -1;
+}
+
+RunResult Spawned::finish(int timeout_seconds)
+{
     RunResult result;
+    if (pid_ <= 0) return result;
+    close_input();
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
     bool out_open = true, err_open = true;
     while (out_open || err_open) {
-        pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
-        int ready = poll(fds, 2, 100);
-        if (ready > 0) {
-            for (int i = 0; i < 2; ++i) {
-                if (!(fds[i].revents & (POLLIN | POLLHUP))) continue;
-                std::string& target = i == 0 ? result.out : result.err;
-                std::size_t before = target.size();
-                drain(fds[i].fd, target);
-                if (target.size() == before) (i == 0 ? out_open : err_open) = false;
-            }
-        }
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(child, SIGKILL);
+        if (std::chrono::steady_clock::now() >= deadline) {
+            kill(pid_, SIGKILL);
+            result.timed_out = true;
             break;
         }
+        pollfd fds[2] = {{output_, POLLIN, 0}, {errors_, POLLIN, 0}};
+        if (poll(fds, 2, 100) <= 0) continue;
+        for (int i = 0; i < 2; ++i) {
+            if (!(fds[i].revents & (POLLIN | POLLHUP))) continue;
+            std::string& target = i == 0 ? result.out : result.err;
+            std::size_t before = target.size();
+            drain(fds[i].fd, target);
+            if (target.size() == before) (i == 0 ? out_open : err_open) = false;
+        }
     }
-    close(out_pipe[0]);
-    close(err_pipe[0]);
+    close(output_);
+    close(errors_);
     int status = 0;
-    waitpid(child, &status, 0);
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
     result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+RunResult run_program(const std::string& program, const std::vector<std::string>& args,
+                      const std::filesystem::path& working_dir, const std::string& input, int timeout_seconds)
+{
+    Spawned child(program, args, working_dir);
+    child.send(input);
+    return child.finish(timeout_seconds);
 }
 
 RunResult run_glymr(const std::vector<std::string>& args, const std::filesystem::path& working_dir,

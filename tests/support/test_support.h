@@ -32,6 +32,28 @@ struct RunResult {
     int exit_status = -1;  // 0..255, or -1 when the program did not exit normally
     std::string out;       // everything written to standard output
     std::string err;       // everything written to standard error
+    bool timed_out = false;
+};
+
+// A program started in the background with pipes on its standard streams.
+class Spawned {
+public:
+    // `environment` entries NAME=VALUE are added to the test's own.
+    Spawned(const std::string& program, const std::vector<std::string>& args,
+            const std::filesystem::path& working_dir, const std::vector<std::string>& environment = {});
+    ~Spawned();
+    Spawned(const Spawned&) = delete;
+    Spawned& operator=(const Spawned&) = delete;
+
+    void send(const std::string& input);
+    void close_input();
+    // Closes standard input, collects the output until the program ends and
+    // gives its status; kills it after `timeout_seconds`.
+    RunResult finish(int timeout_seconds);
+
+private:
+    int pid_ = -1;
+    int input_ = -1, output_ = -1, errors_ = -1;
 };
 
 // Runs `program` with `args` in `working_dir`, feeding `input` on standard
