@@ -1,0 +1,44 @@
+#pragma once
+// What the VGA DAC did to a picture: each pixel's palette index looked up in
+// a 256-entry table of 6-bit components. Here the table is widened to 8-bit
+// components for a true-colour screen.
+#include <array>
+#include <cstdint>
+
+#include "render/palette.h"
+#include "render/screen.h"
+
+namespace glymr {
+
+// One colour packed as 0xAARRGGBB with full alpha: the byte layout of
+// SDL_PIXELFORMAT_ARGB8888 read as a native 32-bit word.
+using PackedColour = std::uint32_t;
+using DacColours = std::array<PackedColour, 256>;
+
+// A 6-bit component widened to 8 bits so that 0 stays 0 and 63 becomes 255:
+// the top two bits repeated below. The DAC keeps only the low 6 bits of what
+// it is given, and so does this.
+constexpr std::uint8_t widen_component(std::uint8_t value)
+{
+    const auto six_bits = static_cast<std::uint8_t>(value & 0x3F);
+    return static_cast<std::uint8_t>((six_bits << 2) | (six_bits >> 4));
+}
+
+constexpr PackedColour pack_colour(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+{
+    return PackedColour{0xFF000000u} | PackedColour{red} << 16 | PackedColour{green} << 8 | PackedColour{blue};
+}
+
+DacColours dac_colours(const Palette& palette);
+
+// The 320x200 picture row by row from the top-left: palette indices, and
+// the same picture as the screen shows it.
+using VisiblePicture = std::array<std::uint8_t, SCREEN_PIXELS>;
+using PackedPicture = std::array<PackedColour, SCREEN_PIXELS>;
+
+void convert_picture(const VisiblePicture& picture, const DacColours& colours, PackedPicture& out);
+
+// The first 64000 bytes of the screen storage; the rest is never shown.
+void copy_visible_picture(const ScreenBuffer& screen, VisiblePicture& picture);
+
+}  // namespace glymr

@@ -1,0 +1,19 @@
+#pragma once
+// The six built-in colour tables, each named after the game whose pictures it
+// colours, and the colours the graphics mode starts with.
+#include "render/palette.h"
+
+namespace glymr {
+
+extern const Palette WC1;
+extern const Palette WC2;
+extern const Palette WC3;
+extern const Palette WC4;
+extern const Palette ARM;
+extern const Palette PRIV1;
+
+// What the screen shows before any built-in table is made current: the VGA
+// adapter's own table for the 256-colour mode.
+extern const Palette VGA_DEFAULT;
+
+}  // namespace glymr

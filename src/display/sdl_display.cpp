@@ -1,0 +1,136 @@
+#include "display/sdl_display.h"
+
+#include <SDL.h>
+
+#include <utility>
+
+#include "display/dac_colours.h"
+#include "display/key_queue.h"
+#include "display/palettes.h"
+#include "display/sdl_keys.h"
+#include "display/sdl_window.h"
+
+namespace glymr {
+
+struct SdlDisplay::Session {
+    std::unique_ptr<SdlWindow> window;
+    KeyTranslator translator;
+    KeyQueue keys;
+    DacColours colours = dac_colours(VGA_DEFAULT);
+    VisiblePicture picture{};
+
+    void show() { window->show(picture, colours); }
+
+    // Acts on one event; true when the picture must be shown again.
+    bool handle(const SDL_Event& event)
+    {
+        switch (translator.translate(event, keys)) {
+        case WindowRequest::none: return false;
+        case WindowRequest::repaint: return true;
+        case WindowRequest::rebuild: window->rebuild_textures(); return true;
+        case WindowRequest::toggle_fullscreen: window->toggle_fullscreen(); return true;
+        }
+        return false;
+    }
+
+    // Handles every event already queued, showing the picture again once
+    // at the end if any of them asked for it.
+    void handle_queued_events(bool repaint = false)
+    {
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0) repaint = handle(event) || repaint;
+        if (repaint) show();
+    }
+
+    // Sleeps in the event queue until a keystroke is waiting, keeping the
+    // window up to date meanwhile.
+    void wait_for_keystroke()
+    {
+        handle_queued_events();
+        while (!keys.keystroke_waiting()) {
+            SDL_Event event;
+            if (SDL_WaitEvent(&event) == 0) {
+                // The event queue is gone; end the viewer as if the window
+                // had been closed rather than wait for ever.
+                keys.push(character_key(27));
+                return;
+            }
+            handle_queued_events(handle(event));
+        }
+    }
+};
+
+SdlDisplay::SdlDisplay(std::string title, ConsoleKeyReader console_key)
+    : title_(std::move(title)), console_key_(std::move(console_key))
+{
+}
+
+SdlDisplay::~SdlDisplay() { leave_graphics_mode(); }
+
+int SdlDisplay::enter_graphics_mode(std::string& why)
+{
+    if (session_) return 0;
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        why = SDL_GetError();
+        return -1;
+    }
+    auto session = std::make_unique<Session>();
+    session->window = SdlWindow::open(title_, why);
+    if (!session->window) {
+        SDL_Quit();
+        return -1;
+    }
+    session_ = std::move(session);
+    session_->show();
+    return 0;
+}
+
+void SdlDisplay::leave_graphics_mode()
+{
+    if (!session_) return;
+    session_.reset();
+    SDL_Quit();
+}
+
+void SdlDisplay::set_palette(const Palette& palette)
+{
+    current_ = &palette;
+    if (!session_) return;
+    session_->colours = dac_colours(palette);
+    session_->show();
+}
+
+void SdlDisplay::wait_vertical_retrace()
+{
+    if (!session_) return;
+    session_->handle_queued_events();
+    session_->window->wait_for_refresh();
+}
+
+void SdlDisplay::present_screen(const ScreenBuffer& screen)
+{
+    if (!session_) return;
+    copy_visible_picture(screen, session_->picture);
+    session_->show();
+}
+
+int SdlDisplay::key_available()
+{
+    if (!session_) return 0;
+    session_->handle_queued_events();
+    return session_->keys.keystroke_waiting() ? 1 : 0;
+}
+
+std::uint8_t SdlDisplay::read_key()
+{
+    if (!session_) return console_key_();
+    if (!session_->keys.code_ready()) session_->wait_for_keystroke();
+    return session_->keys.take_code();
+}
+
+void SdlDisplay::wait_for_key()
+{
+    if (session_) session_->wait_for_keystroke();
+}
+
+}  // namespace glymr

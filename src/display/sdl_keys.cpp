@@ -1,0 +1,200 @@
+#include "display/sdl_keys.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace glymr {
+namespace {
+
+constexpr std::uint8_t BACKSPACE = 8;
+constexpr std::uint8_t TAB = 9;
+constexpr std::uint8_t ENTER = 13;
+constexpr std::uint8_t ESCAPE = 27;
+
+// The codes the PC BIOS gives after the 0 for a key without a character,
+// alone and with Shift, Ctrl or Alt held.
+struct ExtendedKey {
+    SDL_Scancode key;
+    std::uint8_t plain;
+    std::uint8_t shift;
+    std::uint8_t ctrl;
+    std::uint8_t alt;
+};
+
+constexpr std::array<ExtendedKey, 12> EDITING_KEYS = {{
+    {SDL_SCANCODE_F11, 0x85, 0x87, 0x89, 0x8B},
+    {SDL_SCANCODE_F12, 0x86, 0x88, 0x8A, 0x8C},
+    {SDL_SCANCODE_HOME, 0x47, 0x47, 0x77, 0x97},
+    {SDL_SCANCODE_UP, 0x48, 0x48, 0x8D, 0x98},
+    {SDL_SCANCODE_PAGEUP, 0x49, 0x49, 0x84, 0x99},
+    {SDL_SCANCODE_LEFT, 0x4B, 0x4B, 0x73, 0x9B},
+    {SDL_SCANCODE_RIGHT, 0x4D, 0x4D, 0x74, 0x9D},
+    {SDL_SCANCODE_END, 0x4F, 0x4F, 0x75, 0x9F},
+    {SDL_SCANCODE_DOWN, 0x50, 0x50, 0x91, 0xA0},
+    {SDL_SCANCODE_PAGEDOWN, 0x51, 0x51, 0x76, 0xA1},
+    {SDL_SCANCODE_INSERT, 0x52, 0x52, 0x92, 0xA2},
+    {SDL_SCANCODE_DELETE, 0x53, 0x53, 0x93, 0xA3},
+}};
+
+// The keypad's digits and point act as the editing keys while Num Lock is off.
+constexpr std::array<std::pair<SDL_Scancode, SDL_Scancode>, 10> KEYPAD_EDITING = {{
+    {SDL_SCANCODE_KP_7, SDL_SCANCODE_HOME},
+    {SDL_SCANCODE_KP_8, SDL_SCANCODE_UP},
+    {SDL_SCANCODE_KP_9, SDL_SCANCODE_PAGEUP},
+    {SDL_SCANCODE_KP_4, SDL_SCANCODE_LEFT},
+    {SDL_SCANCODE_KP_6, SDL_SCANCODE_RIGHT},
+    {SDL_SCANCODE_KP_1, SDL_SCANCODE_END},
+    {SDL_SCANCODE_KP_2, SDL_SCANCODE_DOWN},
+    {SDL_SCANCODE_KP_3, SDL_SCANCODE_PAGEDOWN},
+    {SDL_SCANCODE_KP_0, SDL_SCANCODE_INSERT},
+    {SDL_SCANCODE_KP_PERIOD, SDL_SCANCODE_DELETE},
+}};
+
+// The set-1 scan codes of the letter keys A to Z, in SDL's order.
+constexpr std::array<std::uint8_t, 26> LETTER_SCAN_CODES = {
+    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,
+};
+
+struct Modifiers {
+    bool shift;
+    bool ctrl;
+    bool alt;
+};
+
+Modifiers modifiers_of(Uint16 mod)
+{
+    // Right Alt is AltGr on most layouts and types characters; on some systems
+    // AltGr also reports Ctrl, so Ctrl with right Alt is not Ctrl either.
+    const bool right_alt = (mod & KMOD_RALT) != 0;
+    return {(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0 && !right_alt, (mod & KMOD_LALT) != 0};
+}
+
+std::uint8_t pick(const ExtendedKey& key, Modifiers held)
+{
+    if (held.alt) return key.alt;
+    if (held.ctrl) return key.ctrl;
+    if (held.shift) return key.shift;
+    return key.plain;
+}
+
+std::optional<std::uint8_t> function_key_code(SDL_Scancode key, Modifiers held)
+{
+    if (key < SDL_SCANCODE_F1 || key > SDL_SCANCODE_F10) return std::nullopt;
+    const auto n = static_cast<std::uint8_t>(key - SDL_SCANCODE_F1);
+    return pick({key, static_cast<std::uint8_t>(0x3B + n), static_cast<std::uint8_t>(0x54 + n),
+                 static_cast<std::uint8_t>(0x5E + n), static_cast<std::uint8_t>(0x68 + n)},
+                held);
+}
+
+std::optional<std::uint8_t> editing_key_code(SDL_Scancode key, Uint16 mod, Modifiers held)
+{
+    if ((mod & KMOD_NUM) == 0) {
+        for (const auto& [keypad, editing] : KEYPAD_EDITING) {
+            if (key == keypad) key = editing;
+        }
+    }
+    for (const ExtendedKey& editing : EDITING_KEYS) {
+        if (editing.key == key) return pick(editing, held);
+    }
+    return std::nullopt;
+}
+
+// Alt with a letter, a digit, - or = of the main keyboard.
+std::optional<std::uint8_t> alt_key_code(SDL_Scancode key)
+{
+    if (key >= SDL_SCANCODE_A && key <= SDL_SCANCODE_Z) return LETTER_SCAN_CODES[key - SDL_SCANCODE_A];
+    if (key >= SDL_SCANCODE_1 && key <= SDL_SCANCODE_0) return static_cast<std::uint8_t>(0x78 + (key - SDL_SCANCODE_1));
+    if (key == SDL_SCANCODE_MINUS) return 0x82;
+    if (key == SDL_SCANCODE_EQUALS) return 0x83;
+    return std::nullopt;
+}
+
+// The scan code of a key that gives 0 first, if this one is such a key.
+std::optional<std::uint8_t> extended_code(const SDL_Keysym& keysym, Modifiers held)
+{
+    if (auto code = function_key_code(keysym.scancode, held)) return code;
+    if (auto code = editing_key_code(keysym.scancode, keysym.mod, held)) return code;
+    if (keysym.sym == SDLK_TAB && held.shift && !held.ctrl && !held.alt) return 0x0F;
+    if (held.alt) return alt_key_code(keysym.scancode);
+    return std::nullopt;
+}
+
+std::optional<std::uint8_t> control_code(SDL_Keycode key, Modifiers held)
+{
+    switch (key) {
+    case SDLK_BACKSPACE: return BACKSPACE;
+    case SDLK_TAB: return TAB;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return ENTER;
+    case SDLK_ESCAPE: return ESCAPE;
+    default: break;
+    }
+    if (held.ctrl && key >= SDLK_a && key <= SDLK_z) return static_cast<std::uint8_t>(key - SDLK_a + 1);
+    return std::nullopt;
+}
+
+bool is_enter(SDL_Keycode key) { return key == SDLK_RETURN || key == SDLK_KP_ENTER; }
+
+}  // namespace
+
+WindowRequest KeyTranslator::translate(const SDL_Event& event, KeyQueue& keys)
+{
+    switch (event.type) {
+    case SDL_KEYDOWN: return closed_ ? WindowRequest::none : key_down(event.key, keys);
+    case SDL_TEXTINPUT:
+        if (!closed_) text_input(event.text, keys);
+        return WindowRequest::none;
+    case SDL_QUIT:
+        if (!closed_) keys.push(character_key(ESCAPE));
+        closed_ = true;
+        return WindowRequest::none;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            if (!closed_) keys.push(character_key(ESCAPE));
+            closed_ = true;
+            return WindowRequest::none;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED: return WindowRequest::repaint;
+        default: return WindowRequest::none;
+        }
+    case SDL_RENDER_TARGETS_RESET: return WindowRequest::repaint;
+    case SDL_RENDER_DEVICE_RESET: return WindowRequest::rebuild;
+    default: return WindowRequest::none;
+    }
+}
+
+WindowRequest KeyTranslator::key_down(const SDL_KeyboardEvent& event, KeyQueue& keys)
+{
+    const Modifiers held = modifiers_of(event.keysym.mod);
+    drop_text_ = held.ctrl || held.alt;
+    if ((event.keysym.mod & KMOD_ALT) != 0 && is_enter(event.keysym.sym)) {
+        return event.repeat != 0 ? WindowRequest::none : WindowRequest::toggle_fullscreen;
+    }
+    if (auto scan_code = extended_code(event.keysym, held)) {
+        keys.push(extended_key(*scan_code));
+    } else if (auto code = control_code(event.keysym.sym, held)) {
+        keys.push(character_key(*code));
+    }
+    return WindowRequest::none;
+}
+
+void KeyTranslator::text_input(const SDL_TextInputEvent& event, KeyQueue& keys)
+{
+    if (drop_text_) {
+        drop_text_ = false;
+        return;
+    }
+    for (const char* at = event.text; *at != '\0'; ++at) {
+        const auto byte = static_cast<unsigned char>(*at);
+        if (byte >= 0x20 && byte < 0x7F) keys.push(character_key(byte));
+    }
+}
+
+}  // namespace glymr
