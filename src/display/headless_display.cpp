@@ -6,8 +6,6 @@
 namespace glymr {
 namespace {
 
-constexpr std::uint8_t ESCAPE = 27;
-
 // Splits codes into keystrokes: a 0 takes the code after it along.
 std::vector<Keystroke> keystrokes_of(const HeadlessDisplay::KeyBatch& codes)
 {
@@ -95,7 +93,7 @@ void HeadlessDisplay::deliver_next_batch()
     }
     if (!keys_.keystroke_waiting()) {
         ran_out_ = true;
-        keys_.push(character_key(ESCAPE));
+        keys_.push(character_key(ESCAPE_KEY));
     }
 }
 

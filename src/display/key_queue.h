@@ -16,6 +16,9 @@ struct Keystroke {
     std::uint8_t scan_code;  // read after the 0; unused otherwise
 };
 
+// What the viewer ends on, and what closing the window gives.
+inline constexpr std::uint8_t ESCAPE_KEY = 27;
+
 constexpr Keystroke character_key(std::uint8_t code) { return {code, 0}; }
 constexpr Keystroke extended_key(std::uint8_t scan_code) { return {0, scan_code}; }
 

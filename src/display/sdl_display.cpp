@@ -52,7 +52,7 @@ struct SdlDisplay::Session {
             if (SDL_WaitEvent(&event) == 0) {
                 // The event queue is gone; end the viewer as if the window
                 // had been closed rather than wait for ever.
-                keys.push(character_key(27));
+                keys.push(character_key(ESCAPE_KEY));
                 return;
             }
             handle_queued_events(handle(event));

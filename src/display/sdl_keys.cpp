@@ -10,7 +10,6 @@ namespace {
 constexpr std::uint8_t BACKSPACE = 8;
 constexpr std::uint8_t TAB = 9;
 constexpr std::uint8_t ENTER = 13;
-constexpr std::uint8_t ESCAPE = 27;
 
 // The codes the PC BIOS gives after the 0 for a key without a character,
 // alone and with Shift, Ctrl or Alt held.
@@ -128,7 +127,7 @@ std::optional<std::uint8_t> control_code(SDL_Keycode key, Modifiers held)
     case SDLK_TAB: return TAB;
     case SDLK_RETURN:
     case SDLK_KP_ENTER: return ENTER;
-    case SDLK_ESCAPE: return ESCAPE;
+    case SDLK_ESCAPE: return ESCAPE_KEY;
     default: break;
     }
     if (held.ctrl && key >= SDLK_a && key <= SDLK_z) return static_cast<std::uint8_t>(key - SDLK_a + 1);
@@ -146,16 +145,10 @@ WindowRequest KeyTranslator::translate(const SDL_Event& event, KeyQueue& keys)
     case SDL_TEXTINPUT:
         if (!closed_) text_input(event.text, keys);
         return WindowRequest::none;
-    case SDL_QUIT:
-        if (!closed_) keys.push(character_key(ESCAPE));
-        closed_ = true;
-        return WindowRequest::none;
+    case SDL_QUIT: return window_closed(keys);
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-            if (!closed_) keys.push(character_key(ESCAPE));
-            closed_ = true;
-            return WindowRequest::none;
+        case SDL_WINDOWEVENT_CLOSE: return window_closed(keys);
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -168,6 +161,13 @@ WindowRequest KeyTranslator::translate(const SDL_Event& event, KeyQueue& keys)
     case SDL_RENDER_DEVICE_RESET: return WindowRequest::rebuild;
     default: return WindowRequest::none;
     }
+}
+
+WindowRequest KeyTranslator::window_closed(KeyQueue& keys)
+{
+    if (!closed_) keys.push(character_key(ESCAPE_KEY));
+    closed_ = true;
+    return WindowRequest::none;
 }
 
 WindowRequest KeyTranslator::key_down(const SDL_KeyboardEvent& event, KeyQueue& keys)

@@ -24,6 +24,8 @@ public:
     WindowRequest translate(const SDL_Event& event, KeyQueue& keys);
 
 private:
+    // The close button and SDL's quit request both arrive; one Escape.
+    WindowRequest window_closed(KeyQueue& keys);
     WindowRequest key_down(const SDL_KeyboardEvent& event, KeyQueue& keys);
     void text_input(const SDL_TextInputEvent& event, KeyQueue& keys);
 
