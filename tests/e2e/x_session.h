@@ -43,6 +43,9 @@ public:
 
     std::optional<Screenshot> capture() const;
 
+    // Asks the window to close, as a window manager's close button does.
+    bool request_close(const std::string& window) const;
+
 private:
     pid_t server_ = -1;
     std::string display_;

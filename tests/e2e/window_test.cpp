@@ -1,0 +1,171 @@
+// The real program in a real SDL window on a private X server, keys typed
+// with xdotool: its snapshots must be the very files the in-process viewer
+// writes for the same commands, and its window must show the picture.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <thread>
+
+#include "app/startup.h"
+#include "display/headless_display.h"
+#include "e2e/x_session.h"
+#include "support/test_support.h"
+
+namespace glymr {
+namespace {
+
+using testing::TempDir;
+
+const std::string SAMPLE = std::string(GLYMR_BUILD_DIR) + "/samples/FIGHTER.WC1";
+
+// X key names and the codes the viewer receives for them.
+struct Key {
+    std::string x_name;
+    std::uint8_t code;
+};
+
+const std::vector<Key> COMMANDS = {
+    {"period", '.'}, {"s", 's'}, {"f", 'f'}, {"period", '.'}, {"s", 's'},     {"2", '2'},
+    {"c", 'c'},      {"s", 's'}, {"t", 't'}, {"space", ' '},  {"period", '.'}, {"s", 's'},
+};
+
+// The same session in-process: the pictures and files it leaves in `dir`.
+std::vector<RecordedFrame> run_in_process(const TempDir& dir)
+{
+    std::vector<std::uint8_t> codes = {'\n'};
+    for (const auto& key : COMMANDS) codes.push_back(key.code);
+    codes.push_back(27);
+    HeadlessDisplay display(HeadlessDisplay::one_per_frame(codes));
+    std::ostringstream out;
+    PosixFileSystem fs;
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    EXPECT_EQ(run_startup({SAMPLE}, StartupWorld{Console{out}, fs, display}), 0);
+    std::filesystem::current_path(previous);
+    return display.frames();
+}
+
+std::uint32_t widened(const Palette& palette, std::uint8_t index)
+{
+    auto c = [&](int k) {
+        std::uint32_t v = palette[index * 3u + k];
+        return (v << 2) | (v >> 4);
+    };
+    return c(0) << 16 | c(1) << 8 | c(2);
+}
+
+bool close_enough(std::uint32_t a, std::uint32_t b)
+{
+    for (int shift : {0, 8, 16}) {
+        int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        if (d < -3 || d > 3) return false;
+    }
+    return true;
+}
+
+struct Geometry {
+    int x, y, width, height;
+};
+
+Geometry window_geometry(const testing::XSession& x, const std::string& window)
+{
+    Geometry g{};
+    auto text = x.run({"xdotool", "getwindowgeometry", "--shell", window});
+    if (!text) return g;
+    std::istringstream lines(*text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        auto value = [&](const char* name) { return std::stoi(line.substr(std::string(name).size() + 1)); };
+        if (line.rfind("X=", 0) == 0) g.x = value("X");
+        if (line.rfind("Y=", 0) == 0) g.y = value("Y");
+        if (line.rfind("WIDTH=", 0) == 0) g.width = value("WIDTH");
+        if (line.rfind("HEIGHT=", 0) == 0) g.height = value("HEIGHT");
+    }
+    return g;
+}
+
+// Compares the window's picture with a frame at the centres of pixels whose
+// neighbours share their colour, where scaling cannot blend.
+void expect_window_shows(const testing::Screenshot& shot, const Geometry& window, const RecordedFrame& frame)
+{
+    ASSERT_TRUE(frame.palette.has_value());
+    int compared = 0, sprite_pixels = 0;
+    for (int row = 1; row < 199; row += 3) {
+        for (int column = 1; column < 319; column += 3) {
+            const std::uint8_t index = frame.pixels[static_cast<std::size_t>(row * 320 + column)];
+            bool uniform = true;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    uniform = uniform && frame.pixels[static_cast<std::size_t>((row + dy) * 320 + column + dx)] == index;
+            if (!uniform) continue;
+            // The picture fills the window at 4:3 (320x200 shown as 320x240).
+            const int x = window.x + (2 * column + 1) * window.width / 640;
+            const int y = window.y + (2 * row + 1) * window.height / 400;
+            ++compared;
+            if (index != 0) ++sprite_pixels;
+            ASSERT_TRUE(close_enough(shot.at(x, y), widened(*frame.palette, index)))
+                << "picture pixel " << column << "," << row << " index " << int(index) << " shows " << std::hex
+                << shot.at(x, y) << " instead of " << widened(*frame.palette, index);
+        }
+    }
+    EXPECT_GT(sprite_pixels, 10);
+    EXPECT_GT(compared, 1000);
+}
+
+TEST(Window, TypedCommandsWriteTheSnapshotsOfTheInProcessViewer)
+{
+    ASSERT_TRUE(std::filesystem::exists(SAMPLE)) << SAMPLE << " is made by the build (glymr-samples)";
+    testing::XSession x(1280, 1024);
+    ASSERT_TRUE(x.running());
+
+    TempDir real_dir, in_process_dir;
+    testing::Spawned glymr(GLYMR_BINARY, {SAMPLE}, real_dir.path(), {"DISPLAY=" + x.display()});
+    glymr.send("\n");  // the answer to "Press any key..."
+    auto window = x.wait_for_window("Glymmer");
+    ASSERT_TRUE(window) << "no window appeared";
+    ASSERT_TRUE(x.run({"xdotool", "windowfocus", "--sync", *window}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    auto frames = run_in_process(in_process_dir);
+    auto shot = x.capture();
+    ASSERT_TRUE(shot);
+    expect_window_shows(*shot, window_geometry(x, *window), frames.front());
+
+    std::vector<std::string> typed;
+    for (const auto& key : COMMANDS) typed.push_back(key.x_name);
+    ASSERT_TRUE(x.type_keys(typed));
+    ASSERT_TRUE(x.type_keys({"Escape"}));
+    auto result = glymr.finish(30);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_TRUE(result.out.ends_with("Ready to view...Press any key...Happy hunting!")) << result.out;
+
+    int snapshots = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(in_process_dir.path())) {
+        const auto name = entry.path().filename();
+        ASSERT_TRUE(std::filesystem::exists(real_dir / name.string())) << name;
+        EXPECT_EQ(testing::read_file(real_dir / name.string()), testing::read_file(entry.path())) << name;
+        ++snapshots;
+    }
+    EXPECT_EQ(snapshots, 4);
+}
+
+TEST(Window, ClosingTheWindowEndsNormally)
+{
+    ASSERT_TRUE(std::filesystem::exists(SAMPLE)) << SAMPLE << " is made by the build (glymr-samples)";
+    testing::XSession x(800, 600);
+    ASSERT_TRUE(x.running());
+    TempDir dir;
+    testing::Spawned glymr(GLYMR_BINARY, {SAMPLE}, dir.path(), {"DISPLAY=" + x.display()});
+    glymr.close_input();  // end of input answers the prompt
+    auto window = x.wait_for_window("Glymmer");
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(x.request_close(*window));
+    auto result = glymr.finish(30);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_TRUE(result.out.ends_with("Happy hunting!")) << result.out;
+}
+
+}  // namespace
+}  // namespace glymr
