@@ -30,6 +30,11 @@ struct KeyCase {
     std::int32_t cursor, image_index, bookmark;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class KeyCommands : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(KeyCommands, LeaveTheCursorAndDirectoryPosition)
