@@ -1,6 +1,7 @@
 #include "render/sprite.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "render/sprite_walk.h"
@@ -12,6 +13,41 @@ namespace {
 // Widest and tallest declared area that still gets a box: the whole picture.
 constexpr std::int32_t BOX_MAX_SPAN_X = SCREEN_WIDTH - 1;
 constexpr std::int32_t BOX_MAX_SPAN_Y = SCREEN_HEIGHT - 1;
+
+// Stores `count` bytes at `to`, the `size` bytes at to + i coming from
+// source(i, size). Most runs are a few pixels long, and a library call or a
+// string instruction per run would cost more than its pixels: fixed-size
+// moves, overlapping at the tail, cover every length instead.
+template <typename Source>
+void store_bytes(std::uint8_t* to, std::int32_t count, Source source)
+{
+    const auto n = static_cast<std::size_t>(count);
+    const auto move = [&](std::size_t at, std::size_t size) { std::memcpy(to + at, source(at, size), size); };
+    if (n >= 16) {
+        for (std::size_t at = 0; at + 16 < n; at += 16) move(at, 16);
+        move(n - 16, 16);
+    } else if (n >= 8) {
+        move(0, 8);
+        move(n - 8, 8);
+    } else if (n >= 4) {
+        move(0, 4);
+        move(n - 4, 4);
+    } else {
+        for (std::size_t at = 0; at < n; ++at) move(at, 1);
+    }
+}
+
+void copy_bytes(std::uint8_t* to, const std::uint8_t* from, std::int32_t count)
+{
+    store_bytes(to, count, [from](std::size_t at, std::size_t) { return from + at; });
+}
+
+void fill_bytes(std::uint8_t* to, std::uint8_t index, std::int32_t count)
+{
+    std::array<std::uint8_t, 16> pattern;
+    pattern.fill(index);
+    store_bytes(to, count, [&pattern](std::size_t, std::size_t) { return pattern.data(); });
+}
 
 // Draws into the screen storage with its 16-bit wrap: a stretch of pixels
 // that runs off the last byte goes on at byte 0, so nothing is clipped and
@@ -40,21 +76,30 @@ public:
 
     void span(std::int32_t x, std::int32_t y, const std::uint8_t* pixels, std::int32_t count)
     {
-        const std::int32_t at = address(x, y);
-        const std::int32_t before_wrap = std::min(count, SCREEN_STORAGE - at);
-        std::memcpy(bytes_ + at, pixels, static_cast<std::size_t>(before_wrap));
-        std::memcpy(bytes_, pixels + before_wrap, static_cast<std::size_t>(count - before_wrap));
+        store_wrapped(x, y, count, [pixels](std::uint8_t* to, std::int32_t done, std::int32_t n) {
+            copy_bytes(to, pixels + done, n);
+        });
     }
 
     void fill(std::int32_t x, std::int32_t y, std::uint8_t index, std::int32_t count)
     {
-        const std::int32_t at = address(x, y);
-        const std::int32_t before_wrap = std::min(count, SCREEN_STORAGE - at);
-        std::memset(bytes_ + at, index, static_cast<std::size_t>(before_wrap));
-        std::memset(bytes_, index, static_cast<std::size_t>(count - before_wrap));
+        store_wrapped(x, y, count, [index](std::uint8_t* to, std::int32_t, std::int32_t n) {
+            fill_bytes(to, index, n);
+        });
     }
 
 private:
+    // The part of a stretch that runs off the last byte goes on at byte 0;
+    // store(to, done, n) writes its n bytes from the done-th on.
+    template <typename Store>
+    void store_wrapped(std::int32_t x, std::int32_t y, std::int32_t count, Store store)
+    {
+        const std::int32_t at = address(x, y);
+        const std::int32_t before_wrap = std::min(count, SCREEN_STORAGE - at);
+        store(bytes_ + at, 0, before_wrap);
+        if (count > before_wrap) store(bytes_, before_wrap, count - before_wrap);
+    }
+
     // Origin plus offset taken modulo 2^32, which leaves the byte modulo 65536 as it is.
     std::uint16_t address(std::int32_t x, std::int32_t y) const
     {
