@@ -49,9 +49,8 @@ void fill_bytes(std::uint8_t* to, std::uint8_t index, std::int32_t count)
     store_bytes(to, count, [&pattern](std::size_t, std::size_t) { return pattern.data(); });
 }
 
-// Draws into the screen storage with its 16-bit wrap: a stretch of pixels
-// that runs off the last byte goes on at byte 0, so nothing is clipped and
-// every pixel is a plain store.
+// Draws what the walk decodes into the screen storage. Every position is
+// reduced modulo 65536, so nothing is clipped and no pixel is tested.
 class ScreenSink {
 public:
     ScreenSink(ScreenBuffer& screen, std::int32_t origin_x, std::int32_t origin_y, bool show_frame)
