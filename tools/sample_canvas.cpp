@@ -12,7 +12,10 @@ Colour mix(Colour from, Colour to, double amount)
             from.blue + (to.blue - from.blue) * amount};
 }
 
-Colour scaled(Colour colour, double factor) { return {colour.red * factor, colour.green * factor, colour.blue * factor}; }
+Colour scaled(Colour colour, double factor)
+{
+    return {colour.red * factor, colour.green * factor, colour.blue * factor};
+}
 
 Canvas::Canvas(std::int32_t width, std::int32_t height)
     : width_(std::max(width, 0)),
@@ -136,8 +139,8 @@ ByteString sprite_record(const SpriteArt& art, PaletteMatcher& matcher)
     for (std::int32_t y = 0; y < canvas.height(); ++y) {
         for (std::int32_t x = 0; x < canvas.width(); ++x) {
             if (!canvas.painted(x, y)) continue;
-            const auto at = static_cast<std::size_t>(y) * static_cast<std::size_t>(canvas.width()) +
-                            static_cast<std::size_t>(x);
+            const auto at =
+                static_cast<std::size_t>(y) * static_cast<std::size_t>(canvas.width()) + static_cast<std::size_t>(x);
             picture.pixels[at] = matcher.nearest(canvas.colour_at(x, y));
             picture.drawn[at] = true;
         }

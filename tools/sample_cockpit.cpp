@@ -6,6 +6,7 @@
 #include <tuple>
 #include <numbers>
 
+#include "sample_colours.h"
 #include "sample_effects.h"
 #include "sample_lettering.h"
 #include "sample_mesh.h"
@@ -27,7 +28,6 @@ constexpr Point SIGHT_CENTRE{160, 66};
 constexpr double DASHBOARD_TOP = 118;
 
 constexpr Colour SCREEN_DARK{2, 7, 4};
-constexpr Colour DISPLAY_GREEN{18, 60, 22};
 constexpr Colour DISPLAY_BLUE{22, 38, 63};
 constexpr Colour WARNING_RED{63, 12, 8};
 constexpr Colour AMBER{63, 44, 10};
@@ -57,12 +57,16 @@ SpriteArt radar(bool sweeping)
     if (sweeping) fill(c, ring_sector(RADAR_CENTRE, 0, RADAR_RADIUS, 20, 70), scaled(DISPLAY_GREEN, 0.45));
     for (double r : {RADAR_RADIUS / 3, 2 * RADAR_RADIUS / 3, RADAR_RADIUS - 1})
         fill(c, ring(RADAR_CENTRE, r - 0.6, r + 0.4), scaled(DISPLAY_GREEN, 0.7));
-    fill(c, rectangle(RADAR_CENTRE.x - 0.5, RADAR_CENTRE.y - RADAR_RADIUS, RADAR_CENTRE.x + 0.5, RADAR_CENTRE.y + RADAR_RADIUS),
+    fill(c,
+         rectangle(RADAR_CENTRE.x - 0.5, RADAR_CENTRE.y - RADAR_RADIUS, RADAR_CENTRE.x + 0.5,
+                   RADAR_CENTRE.y + RADAR_RADIUS),
          scaled(DISPLAY_GREEN, 0.7));
-    fill(c, rectangle(RADAR_CENTRE.x - RADAR_RADIUS, RADAR_CENTRE.y - 0.5, RADAR_CENTRE.x + RADAR_RADIUS, RADAR_CENTRE.y + 0.5),
+    fill(c,
+         rectangle(RADAR_CENTRE.x - RADAR_RADIUS, RADAR_CENTRE.y - 0.5, RADAR_CENTRE.x + RADAR_RADIUS,
+                   RADAR_CENTRE.y + 0.5),
          scaled(DISPLAY_GREEN, 0.7));
-    for (const auto& [dx, dy, friendly] : {std::tuple{-9.0, -12.0, false}, {14.0, -6.0, false}, {6.0, 15.0, true},
-                                           {-17.0, 8.0, false}})
+    for (const auto& [dx, dy, friendly] :
+         {std::tuple{-9.0, -12.0, false}, {14.0, -6.0, false}, {6.0, 15.0, true}, {-17.0, 8.0, false}})
         fill(c, disc({RADAR_CENTRE.x + dx, RADAR_CENTRE.y + dy}, 1.6), friendly ? DISPLAY_BLUE : WARNING_RED);
     return cropped(art);
 }
@@ -99,7 +103,8 @@ SpriteArt gauge(const double (&slot)[4], double level, Colour low, Colour high)
     const double top = slot[3] - (slot[3] - slot[1]) * level;
     fill(art.canvas, rectangle(slot[0] + 1, top, slot[2] - 1, slot[3] - 1),
          vertical_gradient(slot[1], high, slot[3], low));
-    for (double y = slot[3] - 6; y > top; y -= 6) fill(art.canvas, rectangle(slot[0] + 1, y, slot[2] - 1, y + 1), scaled(low, 0.4));
+    for (double y = slot[3] - 6; y > top; y -= 6)
+        fill(art.canvas, rectangle(slot[0] + 1, y, slot[2] - 1, y + 1), scaled(low, 0.4));
     return cropped(art);
 }
 
@@ -127,7 +132,8 @@ SpriteArt warning_light(std::string_view label, double x, Colour colour)
     fill(art.canvas, disc({x, y}, 4.5), scaled(colour, 0.5));
     fill(art.canvas, disc({x - 1, y - 1}, 2.5), mix(colour, {63, 63, 63}, 0.5));
     const SpriteArt text = lettering(label, 1, colour, scaled(colour, 0.7), {4, 4, 4});
-    stamp(art.canvas, text, static_cast<std::int32_t>(x) + 7 + text.origin_x, static_cast<std::int32_t>(y) - 4 + text.origin_y);
+    stamp(art.canvas, text, static_cast<std::int32_t>(x) + 7 + text.origin_x,
+          static_cast<std::int32_t>(y) - 4 + text.origin_y);
     return cropped(art);
 }
 
@@ -189,6 +195,11 @@ SpriteArt cockpit_frame()
     return art;
 }
 
+std::vector<SpriteArt> laser_fire()
+{
+    return {laser_bolt(40, 112, 156, 70, LASER_RED), laser_bolt(280, 112, 164, 70, LASER_RED)};
+}
+
 std::vector<std::vector<SpriteArt>> cockpit_instruments()
 {
     const Mesh fighter = fighter_mesh();
@@ -205,7 +216,7 @@ std::vector<std::vector<SpriteArt>> cockpit_instruments()
     groups.push_back(std::move(gauges));
     groups.push_back({gun_sight(false), gun_sight(true)});
     groups.push_back({warning_light("EJECT", 40, WARNING_RED), warning_light("AUTO", 236, DISPLAY_GREEN)});
-    groups.push_back({laser_bolt(40, 112, 156, 70, {63, 16, 10}), laser_bolt(280, 112, 164, 70, {63, 16, 10})});
+    groups.push_back(laser_fire());
     groups.push_back({placed_at(lettering("SAMPLE COCKPIT", 2, {63, 56, 20}, AMBER, {10, 6, 0}), 160, 28)});
     groups.push_back({canopy_cracks(1), canopy_cracks(2)});
     return groups;

@@ -12,6 +12,10 @@ namespace glymr::samples {
 // out of the canopy is left undrawn.
 SpriteArt cockpit_frame();
 
+// The guns firing from the lower corners of the canopy towards the sights,
+// left and right.
+std::vector<SpriteArt> laser_fire();
+
 // What is drawn over the frame, nine groups: radar, target display, shield
 // display, speed and fuel gauges, gun sights, warning lights, laser fire, the
 // message line and cracks in the canopy.

@@ -14,8 +14,8 @@ namespace {
 // between implementations), giving 0..1.
 double lattice(std::int32_t x, std::int32_t y, std::uint32_t seed)
 {
-    std::uint32_t h = seed * 0x9E3779B1u ^ static_cast<std::uint32_t>(x) * 0x85EBCA77u ^
-                      static_cast<std::uint32_t>(y) * 0xC2B2AE3Du;
+    std::uint32_t h =
+        seed * 0x9E3779B1u ^ static_cast<std::uint32_t>(x) * 0x85EBCA77u ^ static_cast<std::uint32_t>(y) * 0xC2B2AE3Du;
     h ^= h >> 15;
     h *= 0x2C1B3C6Du;
     h ^= h >> 12;
@@ -85,8 +85,15 @@ SpriteArt spark(std::int32_t size, Colour colour)
     const double c = size / 2.0;
     SpriteArt art{Canvas(size + 1, size + 1), size / 2, size / 2};
     const double waist = std::max(1.0, size / 8.0);
-    fill(art.canvas, polygon({{c, 0}, {c + waist, c - waist}, {double(size), c}, {c + waist, c + waist}, {c, double(size)},
-                              {c - waist, c + waist}, {0, c}, {c - waist, c - waist}}),
+    fill(art.canvas,
+         polygon({{c, 0},
+                  {c + waist, c - waist},
+                  {double(size), c},
+                  {c + waist, c + waist},
+                  {c, double(size)},
+                  {c - waist, c + waist},
+                  {0, c},
+                  {c - waist, c - waist}}),
          colour);
     fill(art.canvas, disc({c, c}, waist * 1.2), mix(colour, {63, 63, 63}, 0.7));
     return cropped(art);

@@ -5,6 +5,7 @@
 #include "display/palettes.h"
 #include "sample_canvas.h"
 #include "sample_cockpit.h"
+#include "sample_colours.h"
 #include "sample_effects.h"
 #include "sample_lettering.h"
 #include "sample_mesh.h"
@@ -22,8 +23,6 @@ constexpr std::size_t CAPSHIP_TABLES = 41;
 constexpr double FIGHTER_SCALE = 20;
 constexpr double CAPSHIP_SCALE = 13;
 
-constexpr Colour FLAME{63, 40, 10};
-constexpr Colour DISPLAY_GREEN{18, 60, 22};
 constexpr Colour GOLD_TOP{63, 60, 30};
 constexpr Colour GOLD_BOTTOM{50, 28, 4};
 constexpr Colour DARK_OUTLINE{6, 3, 1};
@@ -41,7 +40,8 @@ std::vector<SpriteArt> turntable(const Mesh& ship, int views, double elevation, 
 {
     constexpr double first_yaw = 45;
     std::vector<SpriteArt> arts;
-    for (int i = 0; i < views; ++i) arts.push_back(render_mesh(ship, {first_yaw + 360.0 * i / views, elevation, scale}));
+    for (int i = 0; i < views; ++i)
+        arts.push_back(render_mesh(ship, {first_yaw + 360.0 * i / views, elevation, scale}));
     return arts;
 }
 
@@ -52,16 +52,25 @@ std::vector<SpriteArt> explosion(int frames)
     return arts;
 }
 
+// Each art's origin moved to screen (x, y) of a sprite drawn at screen (0, 0).
+std::vector<SpriteArt> all_placed_at(std::vector<SpriteArt> arts, std::int32_t x, std::int32_t y)
+{
+    for (SpriteArt& art : arts) art = placed_at(std::move(art), x, y);
+    return arts;
+}
+
 // Screen-positioned art (origin at screen (0, 0)) for a kind whose sprites
 // are drawn with the origin at the centre of the screen.
-SpriteArt for_centred_origin(SpriteArt art) { return placed_at(std::move(art), -160, -100); }
+std::vector<SpriteArt> for_centred_origin(std::vector<SpriteArt> arts)
+{
+    return all_placed_at(std::move(arts), -160, -100);
+}
 
 // Screen-centred art for a kind whose sprites are drawn with the origin at
 // the top-left corner of the screen.
 std::vector<SpriteArt> for_corner_origin(std::vector<SpriteArt> arts)
 {
-    for (SpriteArt& art : arts) art = placed_at(std::move(art), 160, 100);
-    return arts;
+    return all_placed_at(std::move(arts), 160, 100);
 }
 
 WrittenFile fighter_file()
@@ -85,9 +94,10 @@ WrittenFile capship_file()
     std::vector<SpriteTable> tables(CAPSHIP_TABLES);
     const std::vector<SpriteArt> around = turntable(ship, CAPSHIP_TABLES - 1, 15, CAPSHIP_SCALE);
     for (std::size_t i = 0; i < around.size(); ++i) tables[i].sprites = records({around[i]}, colours);
-    tables.back().sprites = records({render_mesh(ship, {30, 75, CAPSHIP_SCALE}), render_mesh(ship, {-30, -40, CAPSHIP_SCALE}),
-                                     render_mesh(ship, {90, 5, CAPSHIP_SCALE})},
-                                    colours);
+    tables.back().sprites =
+        records({render_mesh(ship, {30, 75, CAPSHIP_SCALE}), render_mesh(ship, {-30, -40, CAPSHIP_SCALE}),
+                 render_mesh(ship, {90, 5, CAPSHIP_SCALE})},
+                colours);
     return write_nested_shape_file(tables);
 }
 
@@ -120,7 +130,8 @@ WrittenFile sprites_shp()
     arts.push_back(lettering("GLYMMER", 4, GOLD_TOP, GOLD_BOTTOM, DARK_OUTLINE));
     arts.push_back(lettering("SAMPLE SPRITES", 2, {50, 56, 63}, {20, 28, 56}, {2, 2, 8}));
     SpriteTable table{records(arts, colours), {}};
-    table.hidden = records({lettering("STORED BEHIND", 2, GOLD_TOP, GOLD_BOTTOM, DARK_OUTLINE), spark(21, FLAME)}, colours);
+    table.hidden =
+        records({lettering("STORED BEHIND", 2, GOLD_TOP, GOLD_BOTTOM, DARK_OUTLINE), spark(21, FLAME)}, colours);
     return write_flat_shape_file(table);
 }
 
@@ -131,7 +142,7 @@ WrittenFile chunks_iff()
     std::vector<SpriteArt> targets;
     for (int i = 0; i < 4; ++i) targets.push_back(tinted(render_mesh(fighter, {90.0 * i + 30, 20, 10}), DISPLAY_GREEN));
     std::vector<SpriteArt> brackets;
-    for (double size : {60.0, 44.0, 30.0, 20.0}) brackets.push_back(target_brackets(size, {63, 16, 10}));
+    for (double size : {60.0, 44.0, 30.0, 20.0}) brackets.push_back(target_brackets(size, LASER_RED));
 
     SpriteTable blast{records(explosion(6), colours), records({spark(11, FLAME)}, colours)};
     // File order differs from the order the tags are searched in, and SHAP
@@ -141,14 +152,10 @@ WrittenFile chunks_iff()
         {"SHAP",
          {{records(turntable(fighter, 8, 20, FIGHTER_SCALE), colours), {}},
           {records(turntable(fighter, 4, 60, FIGHTER_SCALE), colours), {}}}},
-        {"CFRO", {{records({for_centred_origin(cockpit_frame())}, colours), {}}}},
+        {"CFRO", {{records(for_centred_origin({cockpit_frame()}), colours), {}}}},
         {"MFDSTARG", {{records(targets, colours), {}}}},
         {"TARGSEEK", {{records(brackets, colours), {}}}},
-        {"GUNS",
-         {{records({for_centred_origin(laser_bolt(40, 112, 156, 70, {63, 16, 10})),
-                    for_centred_origin(laser_bolt(280, 112, 164, 70, {63, 16, 10}))},
-                   colours),
-           {}}}},
+        {"GUNS", {{records(for_centred_origin(laser_fire()), colours), {}}}},
         {"SHAP", {blast}},
     });
 }

@@ -72,8 +72,7 @@ std::vector<Vec3> section(double x, double half_width, double half_height, int c
     return points;
 }
 
-void add_loft(Mesh& mesh, const std::vector<std::vector<Vec3>>& sections, Colour hull, Colour back_cap,
-              bool back_glows)
+void add_loft(Mesh& mesh, const std::vector<std::vector<Vec3>>& sections, Colour hull, Colour back_cap, bool back_glows)
 {
     for (std::size_t s = 0; s + 1 < sections.size(); ++s) {
         const auto& front = sections[s];
@@ -109,8 +108,7 @@ void add_plate(Mesh& mesh, const std::vector<Vec3>& outline, double thickness, C
     const auto raised = [&](Vec3 p, double dy) { return Vec3{p.x, p.y + dy, p.z}; };
     for (std::size_t i = 1; i + 1 < outline.size(); ++i) {
         add_triangle(mesh, raised(outline[0], half), raised(outline[i], half), raised(outline[i + 1], half), colour);
-        add_triangle(mesh, raised(outline[0], -half), raised(outline[i], -half), raised(outline[i + 1], -half),
-                     colour);
+        add_triangle(mesh, raised(outline[0], -half), raised(outline[i], -half), raised(outline[i + 1], -half), colour);
     }
     for (std::size_t i = 0; i < outline.size(); ++i) {
         const Vec3 a = outline[i];
@@ -139,7 +137,9 @@ SpriteArt render_mesh(const Mesh& mesh, const View& view)
     for (const Triangle& t : mesh) {
         const Vec3 a = to_view(t.a, view), b = to_view(t.b, view), c = to_view(t.c, view);
         const Vec3 normal = normalised(cross(minus(b, a), minus(c, a)));
-        const auto on_screen = [&](Vec3 p) { return Vec3{p.x * view.pixels_per_unit, -p.y * view.pixels_per_unit, p.z}; };
+        const auto on_screen = [&](Vec3 p) {
+            return Vec3{p.x * view.pixels_per_unit, -p.y * view.pixels_per_unit, p.z};
+        };
         Projected p{on_screen(a), on_screen(b), on_screen(c), lit(t, normal)};
         for (const Vec3& v : {p.a, p.b, p.c}) {
             min_x = std::min(min_x, v.x);
@@ -156,19 +156,19 @@ SpriteArt render_mesh(const Mesh& mesh, const View& view)
     SpriteArt art{Canvas(origin_x + static_cast<std::int32_t>(std::floor(max_x)) + 2,
                          origin_y + static_cast<std::int32_t>(std::floor(max_y)) + 2),
                   origin_x, origin_y};
-    std::vector<double> depth(static_cast<std::size_t>(art.canvas.width()) *
-                                  static_cast<std::size_t>(art.canvas.height()),
-                              -std::numeric_limits<double>::infinity());
+    std::vector<double> depth(
+        static_cast<std::size_t>(art.canvas.width()) * static_cast<std::size_t>(art.canvas.height()),
+        -std::numeric_limits<double>::infinity());
 
     for (const Projected& t : projected) {
         const double area = (t.b.x - t.a.x) * (t.c.y - t.a.y) - (t.b.y - t.a.y) * (t.c.x - t.a.x);
         if (std::abs(area) < 1e-9) continue;
         const int first_x = std::max(0, static_cast<int>(std::floor(std::min({t.a.x, t.b.x, t.c.x}))) + origin_x);
-        const int last_x = std::min(art.canvas.width() - 1,
-                                    static_cast<int>(std::ceil(std::max({t.a.x, t.b.x, t.c.x}))) + origin_x);
+        const int last_x =
+            std::min(art.canvas.width() - 1, static_cast<int>(std::ceil(std::max({t.a.x, t.b.x, t.c.x}))) + origin_x);
         const int first_y = std::max(0, static_cast<int>(std::floor(std::min({t.a.y, t.b.y, t.c.y}))) + origin_y);
-        const int last_y = std::min(art.canvas.height() - 1,
-                                    static_cast<int>(std::ceil(std::max({t.a.y, t.b.y, t.c.y}))) + origin_y);
+        const int last_y =
+            std::min(art.canvas.height() - 1, static_cast<int>(std::ceil(std::max({t.a.y, t.b.y, t.c.y}))) + origin_y);
         for (int py = first_y; py <= last_y; ++py) {
             for (int px = first_x; px <= last_x; ++px) {
                 const double x = px - origin_x;

@@ -52,8 +52,9 @@ Shape stroke(Point from, Point to, double width)
                 const double dx = to.x - from.x;
                 const double dy = to.y - from.y;
                 const double length_squared = dx * dx + dy * dy;
-                const double t =
-                    length_squared == 0 ? 0 : std::clamp(((x - from.x) * dx + (y - from.y) * dy) / length_squared, 0.0, 1.0);
+                const double t = length_squared == 0
+                                     ? 0
+                                     : std::clamp(((x - from.x) * dx + (y - from.y) * dy) / length_squared, 0.0, 1.0);
                 return std::hypot(x - (from.x + t * dx), y - (from.y + t * dy)) <= half;
             }};
 }
@@ -65,7 +66,9 @@ Shader flat(Colour colour)
 
 Shader vertical_gradient(double top, Colour top_colour, double bottom, Colour bottom_colour)
 {
-    return [=](double, double y) { return mix(top_colour, bottom_colour, std::clamp((y - top) / (bottom - top), 0.0, 1.0)); };
+    return [=](double, double y) {
+        return mix(top_colour, bottom_colour, std::clamp((y - top) / (bottom - top), 0.0, 1.0));
+    };
 }
 
 namespace {

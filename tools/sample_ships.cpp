@@ -63,7 +63,8 @@ Mesh capship_mesh()
 
     Mesh mesh;
     add_box(mesh, {-4.0, -0.5, -0.9}, {2.5, 0.5, 0.9}, hull);
-    add_loft(mesh, {rectangle_section(2.5, 0.9, 0.5), rectangle_section(4.2, 0.5, 0.35), rectangle_section(5.2, 0.08, 0.1)},
+    add_loft(mesh,
+             {rectangle_section(2.5, 0.9, 0.5), rectangle_section(4.2, 0.5, 0.35), rectangle_section(5.2, 0.08, 0.1)},
              hull, hull);
     add_box(mesh, {-1.0, 0.5, -0.62}, {2.3, 0.55, 0.62}, deck);
     for (double x = -0.8; x < 2.2; x += 0.6) add_box(mesh, {x, 0.55, -0.03}, {x + 0.25, 0.57, 0.03}, WINDOW_LIGHT);

@@ -23,7 +23,8 @@ void put_le32(ByteString& out, std::size_t at, std::uint32_t value)
 
 void put_be32(ByteString& out, std::size_t at, std::uint32_t value)
 {
-    for (int i = 0; i < 4; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * (3 - i)));
+    for (int i = 0; i < 4; ++i)
+        out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * (3 - i)));
 }
 
 // Room for a length filled in once it is known.
@@ -37,7 +38,7 @@ void append_text(ByteString& out, std::string_view text) { out.insert(out.end(),
 
 struct TableBytes {
     ByteString bytes;
-    std::vector<std::uint32_t> item_offsets;     // from the table's first byte
+    std::vector<std::uint32_t> item_offsets;      // from the table's first byte
     std::vector<std::uint32_t> trailing_offsets;  // likewise
 };
 

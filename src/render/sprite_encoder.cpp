@@ -92,8 +92,7 @@ void mask_transparent(IndexedPicture& picture, std::uint8_t transparent)
 
 std::vector<std::uint8_t> encode_sprite(const IndexedPicture& picture, std::int32_t origin_x, std::int32_t origin_y)
 {
-    if (picture.width < 0 || picture.height < 0)
-        throw std::invalid_argument("picture with a negative size");
+    if (picture.width < 0 || picture.height < 0) throw std::invalid_argument("picture with a negative size");
     const auto area = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
     if (picture.pixels.size() != area || picture.drawn.size() != area)
         throw std::invalid_argument("picture whose pixels do not match its size");

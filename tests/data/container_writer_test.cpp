@@ -89,9 +89,12 @@ TEST(IffFile, ListsChunksInTheOrderTheTagsAreSearched)
     // File order differs from search order: a later tag first, one tag twice,
     // both eight-letter tags, and chunks of several shape tables.
     const std::vector<IffChunk> chunks{
-        {"TARGSEEK", {table_of(2)}},          {"SHAP", {table_of(1), table_of(3, 1)}},
-        {"GUNS", {table_of(2)}},              {"MFDSTARG", {table_of(1, 2)}},
-        {"VSHP", {table_of(1)}},              {"SHAP", {table_of(2)}},
+        {"TARGSEEK", {table_of(2)}},
+        {"SHAP", {table_of(1), table_of(3, 1)}},
+        {"GUNS", {table_of(2)}},
+        {"MFDSTARG", {table_of(1, 2)}},
+        {"VSHP", {table_of(1)}},
+        {"SHAP", {table_of(2)}},
         {"CFRO", {table_of(1), table_of(1)}},
     };
     const WrittenFile file = write_iff_file(chunks);

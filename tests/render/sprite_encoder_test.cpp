@@ -51,8 +51,8 @@ std::vector<RoundTrip> round_trips()
     // 127 in one repeat run, the last pixel in a literal run of its own.
     cases.push_back(
         {"run_of_128", make_picture(128, 1, [](auto, auto) { return 9; }), 0, 0, 100, 50, 8 + 6 + 2 + 2 + 2});
-    cases.push_back({"alternating_pixels", make_picture(40, 1, [](auto x, auto) { return x % 2 ? 3 : 4; }), 20, 0,
-                     160, 100, 8 + 6 + 40 + 2});
+    cases.push_back({"alternating_pixels", make_picture(40, 1, [](auto x, auto) { return x % 2 ? 3 : 4; }), 20, 0, 160,
+                     100, 8 + 6 + 40 + 2});
     // 200 pixels that never repeat their neighbour need two literal runs
     // (127 + 73), then one repeat run of 100.
     cases.push_back({"long_literal_then_repeat",
@@ -86,8 +86,8 @@ std::vector<RoundTrip> round_trips()
     cases.push_back({"origin_outside_picture",
                      make_picture(30, 10, [](auto x, auto y) { return static_cast<std::uint8_t>(x + y); }), -140, -90,
                      0, 0, -1});
-    cases.push_back({"nothing_drawn", make_picture(4, 4, [](auto, auto) { return std::nullopt; }), 2, 2, 160, 100,
-                     8 + 2});
+    cases.push_back(
+        {"nothing_drawn", make_picture(4, 4, [](auto, auto) { return std::nullopt; }), 2, 2, 160, 100, 8 + 2});
     return cases;
 }
 
@@ -146,8 +146,8 @@ class SpriteEncoderExtents : public ::testing::TestWithParam<ExtentCase> {};
 TEST_P(SpriteEncoderExtents, DeclareTheAreaOfPictureAndOrigin)
 {
     const ExtentCase& c = GetParam();
-    const auto record = encode_sprite(make_picture(c.width, c.height, [](auto, auto) { return 1; }), c.origin_x,
-                                      c.origin_y);
+    const auto record =
+        encode_sprite(make_picture(c.width, c.height, [](auto, auto) { return 1; }), c.origin_x, c.origin_y);
     ASSERT_GE(record.size(), 8u);
     const auto word = [&](std::size_t at) { return record[at] | record[at + 1] << 8; };
     EXPECT_EQ(word(0), c.expected.right);

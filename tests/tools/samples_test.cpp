@@ -95,22 +95,22 @@ TEST_P(SampleFileTest, EverySpriteEndsNormallyOnScreenAndLeadsToTheHiddenOnes)
             off_screen |= on_black.bytes[i] != 0 || on_white.bytes[i] != 0xFF;
         EXPECT_FALSE(off_screen) << "sprite at " << start << " draws below the screen";
     }
-    for (const std::int32_t hidden : file.hidden_offsets) EXPECT_TRUE(ends.count(hidden)) << "hidden sprite at " << hidden;
+    for (const std::int32_t hidden : file.hidden_offsets)
+        EXPECT_TRUE(ends.count(hidden)) << "hidden sprite at " << hidden;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Samples, SampleFileTest,
-    ::testing::Values(Expected{"FIGHTER.WC1", KIND_WC1, "WC1 fighter", 160, 100},
-                      Expected{"CAPSHIP.WC2", KIND_WC2, "WC2 capship", 160, 100},
-                      Expected{"COCKPIT.WC1", KIND_WC1, "WC1 cockpit", 0, 0},
-                      Expected{"SHIPS.PAK", KIND_PAK, "Privateer PAK", 0, 0},
-                      Expected{"SPRITES.SHP", KIND_SHP, "Privateer/Armada SHP", 160, 100},
-                      Expected{"CHUNKS.IFF", KIND_IFF, "Privateer/Armada IFF", 160, 100}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        std::replace(name.begin(), name.end(), '.', '_');
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Samples, SampleFileTest,
+                         ::testing::Values(Expected{"FIGHTER.WC1", KIND_WC1, "WC1 fighter", 160, 100},
+                                           Expected{"CAPSHIP.WC2", KIND_WC2, "WC2 capship", 160, 100},
+                                           Expected{"COCKPIT.WC1", KIND_WC1, "WC1 cockpit", 0, 0},
+                                           Expected{"SHIPS.PAK", KIND_PAK, "Privateer PAK", 0, 0},
+                                           Expected{"SPRITES.SHP", KIND_SHP, "Privateer/Armada SHP", 160, 100},
+                                           Expected{"CHUNKS.IFF", KIND_IFF, "Privateer/Armada IFF", 160, 100}),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), '.', '_');
+                             return name;
+                         });
 
 TEST(SampleFiles, SomeSpritesAreStoredBehindTheLastEntryOfATable)
 {
