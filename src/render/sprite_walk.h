@@ -20,7 +20,8 @@ struct SpriteHeader {
 };
 
 // Where a walk ended. A normal end is the terminator; `end` is then the
-// offset just past it. A record cut by the end of the image has `end` = size.
+// offset just past it. A record cut by the end of the image has `end` = size;
+// one that a sink turned down has `end` where it stopped reading.
 struct SpriteWalkEnd {
     bool ended_normally = false;
     std::int32_t end = 0;
@@ -35,6 +36,14 @@ concept SpriteSink = requires(Sink& sink, const SpriteHeader& header, std::int32
     sink.header(header);
     sink.span(x, y, pixels, count);
     sink.fill(x, y, index, count);
+};
+
+// A sink that also wants each row record before its pixels: `row` gets the
+// row's first column and row relative to the origin and its pixel count, and
+// ends the walk by giving false.
+template <typename Sink>
+concept SpriteRowSink = requires(Sink& sink, std::int32_t x, std::int32_t y, std::int32_t pixel_count) {
+    { sink.row(x, y, pixel_count) } -> std::convertible_to<bool>;
 };
 
 // The read position in a record. Every offset outside the image, before its
@@ -102,6 +111,9 @@ SpriteWalkEnd walk_sprite(const FileImage& image, std::int32_t cursor, Sink& sin
         const std::int32_t x = static_cast<std::int16_t>(reader.next_word());
         const std::int32_t y = static_cast<std::int16_t>(reader.next_word());
         const std::int32_t pixel_count = row_header >> 1;
+        if constexpr (SpriteRowSink<Sink>) {
+            if (!sink.row(x, y, pixel_count)) return {false, reader.position()};
+        }
 
         if ((row_header & 1) == 0) {
             const std::int32_t taken = reader.usable(pixel_count);

@@ -1,0 +1,191 @@
+#include "export/export_file.h"
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <system_error>
+
+#include "data/file_name.h"
+#include "data/format.h"
+#include "export/bmp_picture.h"
+#include "export/message_log.h"
+#include "export/output_file.h"
+#include "export/png_picture.h"
+#include "export/record_scan.h"
+#include "export/sprite_picture.h"
+
+namespace glymr {
+
+namespace {
+
+std::string picture_name(const std::string& stem, std::size_t number, PictureFormat format)
+{
+    std::array<char, 32> digits{};
+    std::snprintf(digits.data(), digits.size(), "_%04zu", number);
+    return stem + digits.data() + (format == PictureFormat::png ? ".png" : ".bmp");
+}
+
+// The viewer's loader, its progress unsaid; only a failure's message is passed on.
+int load_quietly(const std::string& file, FileImage& image, const ExportWorld& world)
+{
+    MessageLog log;
+    std::ostream stream(&log);
+    const Console silent{stream};
+    if (load_file_image(resolve_file_name(file), file, image, silent, world.fs) == 0) return 0;
+    say_error(world.errors, log.last());
+    return -1;
+}
+
+std::vector<std::filesystem::path> output_paths(const std::filesystem::path& folder,
+                                                const std::vector<ManifestRow>& rows)
+{
+    std::vector<std::filesystem::path> paths;
+    for (const ManifestRow& row : rows) paths.push_back(folder / row.picture);
+    paths.push_back(folder / MANIFEST_JSON);
+    paths.push_back(folder / MANIFEST_CSV);
+    return paths;
+}
+
+// Without --force, a file any of whose outputs exists gets none written.
+bool outputs_exist(const std::string& file, const std::vector<std::filesystem::path>& paths, const Console& errors)
+{
+    std::size_t existing = 0;
+    const std::filesystem::path* first = nullptr;
+    for (const std::filesystem::path& path : paths) {
+        std::error_code ignored;
+        if (std::filesystem::symlink_status(path, ignored).type() == std::filesystem::file_type::not_found) continue;
+        if (existing++ == 0) first = &path;
+    }
+    if (existing == 0) return false;
+    say_error(errors, file + ": " + first->string() + " already exists" +
+                          (existing > 1 ? " (and " + std::to_string(existing - 1) + " more)" : "") +
+                          "; nothing written (--force replaces them)");
+    return true;
+}
+
+int make_folder(const std::filesystem::path& folder, const Console& errors)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!error && std::filesystem::is_directory(folder, error)) return 0;
+    say_error(errors, "cannot create folder " + folder.string() + (error ? ": " + error.message() : ""));
+    return -1;
+}
+
+bool too_large(const ManifestRow& row)
+{
+    const std::int64_t width = std::int64_t{row.layout.width()} * row.scale;
+    const std::int64_t height = std::int64_t{row.layout.height()} * row.scale;
+    return width * height > MAX_PICTURE_PIXELS;
+}
+
+int write_picture(const std::filesystem::path& path, const SpritePicture& picture, const Palette& palette,
+                  const ExportOptions& options, const Console& errors)
+{
+    const SaveMode mode = options.force ? SaveMode::replace : SaveMode::create_new;
+    if (options.format == PictureFormat::png)
+        return write_png_picture(path, picture, palette, options.scale, mode, errors);
+    return write_output_file(path, encode_bmp_picture(picture, palette, options.scale, options.background), mode,
+                             errors);
+}
+
+int write_manifests(const std::filesystem::path& folder, const std::vector<ManifestRow>& rows,
+                    const ExportOptions& options, const Console& errors)
+{
+    const SaveMode mode = options.force ? SaveMode::replace : SaveMode::create_new;
+    const int json = write_output_file(folder / MANIFEST_JSON, manifest_json(rows), mode, errors);
+    const int csv = write_output_file(folder / MANIFEST_CSV, manifest_csv(rows), mode, errors);
+    return json == 0 && csv == 0 ? 0 : -1;
+}
+
+}  // namespace
+
+std::string picture_stem(const std::string& file)
+{
+    const std::filesystem::path name = std::filesystem::path(file).filename();
+    const std::string stem = name.stem().string();
+    return stem.empty() || stem == "." || stem == ".." ? "sprites" : stem;
+}
+
+std::filesystem::path output_folder(const std::string& file, const ExportOptions& options)
+{
+    if (options.out.empty()) return picture_stem(file);
+    if (options.files.size() == 1) return options.out;
+    return std::filesystem::path(options.out) / picture_stem(file);
+}
+
+std::vector<ManifestRow> plan_pictures(const FileImage& image, const ImageDirectory& directory, bool scan,
+                                       const std::string& stem, const ExportOptions& options)
+{
+    std::vector<ManifestRow> rows;
+    const auto add = [&](std::int32_t index, std::int32_t offset, RecordSource source) {
+        ManifestRow row;
+        row.picture = picture_name(stem, rows.size(), options.format);
+        row.index = index;
+        row.offset = offset;
+        row.layout = measure_sprite(image, offset);
+        row.scale = options.scale;
+        row.source = source;
+        rows.push_back(std::move(row));
+    };
+    for (std::int32_t i = 0; i < directory.count; ++i)
+        add(i, directory.offsets[static_cast<std::size_t>(i)], RecordSource::directory);
+    if (!scan) return rows;
+
+    std::vector<ByteRange> taken;
+    for (const ManifestRow& row : rows) taken.push_back({row.offset, row.layout.end.end});
+    for (const std::int32_t offset : scan_for_records(image, std::move(taken))) add(-1, offset, RecordSource::scan);
+    return rows;
+}
+
+int export_file(const std::string& file, const std::filesystem::path& folder, const ExportOptions& options,
+                const ExportWorld& world)
+{
+    FileImage image;
+    if (load_quietly(file, image, world) != 0) return -1;
+    // The start-up texts of the viewer are not the exporter's to print.
+    std::ostringstream unsaid;
+    const Console silent{unsaid};
+    const Detection detection = detect_format(upper_case(file), resolve_file_name(file), image, silent, world.fs);
+    auto directory = std::make_unique<ImageDirectory>();
+    build_image_directory(image, detection.kind, *directory, silent);
+
+    const std::vector<ManifestRow> planned = plan_pictures(image, *directory, options.scan, picture_stem(file), options);
+    if (!options.force && outputs_exist(file, output_paths(folder, planned), world.errors)) return -1;
+    if (make_folder(folder, world.errors) != 0) return -1;
+
+    const Palette& palette = options.palette != nullptr ? *options.palette : palette_of_kind(detection.kind);
+    int status = 0;
+    std::vector<ManifestRow> written;
+    std::int64_t scan_finds = 0;
+    world.progress.start(file, static_cast<std::int64_t>(planned.size()));
+    for (const ManifestRow& row : planned) {
+        // Messages wait until the bar is off the line.
+        std::ostringstream problems;
+        const Console problem_console{problems};
+        if (too_large(row)) {
+            say_error(problem_console, file + ": the sprite at offset " + std::to_string(row.offset) + " would be " +
+                                           std::to_string(std::int64_t{row.layout.width()} * row.scale) + " x " +
+                                           std::to_string(std::int64_t{row.layout.height()} * row.scale) +
+                                           " pixels; not exported");
+        } else if (write_picture(folder / row.picture, paint_sprite(image, row.offset, row.layout), palette, options,
+                                 problem_console) == 0) {
+            written.push_back(row);
+            if (row.source == RecordSource::scan) ++scan_finds;
+        }
+        world.progress.advance(static_cast<std::int64_t>(&row - planned.data()) + 1);
+        if (problems.str().empty()) continue;
+        world.progress.finish();
+        world.errors.say(problems.str());
+        status = -1;
+    }
+    world.progress.finish();
+
+    if (write_manifests(folder, written, options, world.errors) != 0) status = -1;
+    world.out.say(file + ": " + std::to_string(written.size()) + " pictures in " + folder.string() +
+                  (options.scan ? " (" + std::to_string(scan_finds) + " found by scan)" : "") + "\n");
+    return status;
+}
+
+}  // namespace glymr

@@ -1,0 +1,54 @@
+#pragma once
+// Exporting one data file: the viewer's load, detection and directory, then
+// a picture for every directory entry (and every record the scan finds) and
+// the manifests listing them.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/console.h"
+#include "data/directory.h"
+#include "data/file_image.h"
+#include "data/file_system.h"
+#include "export/export_options.h"
+#include "export/manifest.h"
+#include "export/progress_bar.h"
+
+namespace glymr {
+
+// Largest picture written, in pixels after scaling: far beyond any sprite a
+// game stores, and small enough that garbage extents cannot exhaust memory.
+inline constexpr std::int64_t MAX_PICTURE_PIXELS = std::int64_t{1} << 24;
+
+inline constexpr std::string_view MANIFEST_JSON = "manifest.json";
+inline constexpr std::string_view MANIFEST_CSV = "manifest.csv";
+
+struct ExportWorld {
+    const Console& out;     // the summary line of every file
+    const Console& errors;  // standard error
+    FileSystem& fs;
+    ProgressBar& progress;
+};
+
+// The file's name without its folder and last extension: the stem of its
+// picture names and the default name of its output folder.
+std::string picture_stem(const std::string& file);
+
+// Where the pictures of `file` go: --out for a single file, a folder named
+// after the file inside --out for several, or in the current folder.
+std::filesystem::path output_folder(const std::string& file, const ExportOptions& options);
+
+// One row per directory entry, in directory order, then (with `scan`) one
+// per record found outside the directory, in file order, each named
+// STEM_0000.EXT and on by its place in that list.
+std::vector<ManifestRow> plan_pictures(const FileImage& image, const ImageDirectory& directory, bool scan,
+                                       const std::string& stem, const ExportOptions& options);
+
+// 0 when every picture and both manifests were written; -1 after printing
+// why not. Existing files are left alone unless `options.force`: then none
+// of this file's outputs is written.
+int export_file(const std::string& file, const std::filesystem::path& folder, const ExportOptions& options,
+                const ExportWorld& world);
+
+}  // namespace glymr

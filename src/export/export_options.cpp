@@ -1,0 +1,141 @@
+#include "export/export_options.h"
+
+#include <array>
+#include <charconv>
+#include <optional>
+
+#include "data/file_name.h"
+#include "display/palettes.h"
+
+namespace glymr {
+
+namespace {
+
+struct NamedPalette {
+    std::string_view name;
+    const Palette* palette;
+};
+
+const std::array<NamedPalette, 7> NAMED_PALETTES{{
+    {"WC1", &WC1},
+    {"WC2", &WC2},
+    {"WC3", &WC3},
+    {"WC4", &WC4},
+    {"ARM", &ARM},
+    {"PRIV1", &PRIV1},
+    {"VGA", &VGA_DEFAULT},
+}};
+
+std::optional<std::int32_t> whole_number(std::string_view text, std::int32_t lowest, std::int32_t highest)
+{
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < lowest || value > highest)
+        return std::nullopt;
+    return value;
+}
+
+// Takes the value of one option and stores it; empty, or what is wrong.
+std::string take_value(std::string_view option, std::string_view value, ExportOptions& options)
+{
+    if (option == "--palette") {
+        options.palette = palette_named(value);
+        if (options.palette == nullptr) return "unknown palette '" + std::string(value) + "'";
+    } else if (option == "--format") {
+        if (value == "png")
+            options.format = PictureFormat::png;
+        else if (value == "bmp")
+            options.format = PictureFormat::bmp;
+        else
+            return "unknown format '" + std::string(value) + "' (png or bmp)";
+    } else if (option == "--background") {
+        const auto index = whole_number(value, 0, 255);
+        if (!index) return "--background needs a palette index 0..255";
+        options.background = static_cast<std::uint8_t>(*index);
+    } else if (option == "--scale") {
+        const auto scale = whole_number(value, 1, MAX_SCALE);
+        if (!scale) return "--scale needs a whole number 1.." + std::to_string(MAX_SCALE);
+        options.scale = *scale;
+    } else if (option == "--out") {
+        if (value.empty()) return "--out needs a folder";
+        options.out = value;
+    }
+    return "";
+}
+
+bool takes_value(std::string_view option)
+{
+    return option == "--palette" || option == "--format" || option == "--background" || option == "--scale" ||
+           option == "--out";
+}
+
+bool set_flag(std::string_view option, ExportOptions& options)
+{
+    if (option == "--force")
+        options.force = true;
+    else if (option == "--quiet")
+        options.quiet = true;
+    else if (option == "--scan")
+        options.scan = true;
+    else if (option == "--help" || option == "-h")
+        options.help = true;
+    else
+        return false;
+    return true;
+}
+
+}  // namespace
+
+const Palette* palette_named(std::string_view name)
+{
+    const std::string wanted = upper_case(std::string(name));
+    for (const NamedPalette& named : NAMED_PALETTES)
+        if (named.name == wanted) return named.palette;
+    return nullptr;
+}
+
+const Palette& palette_of_kind(FormatKind kind)
+{
+    switch (kind) {
+    case KIND_WC1: return WC1;
+    case KIND_WC2: return WC2;
+    case KIND_IFF:
+    case KIND_PAK:
+    case KIND_SHP: return PRIV1;
+    case KIND_UNKNOWN: break;
+    }
+    return VGA_DEFAULT;
+}
+
+std::string parse_export_args(const std::vector<std::string>& args, ExportOptions& options)
+{
+    bool options_ended = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (options_ended || arg.size() < 2 || arg[0] != '-') {
+            options.files.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            options_ended = true;
+            continue;
+        }
+        if (set_flag(arg, options)) continue;
+        // --name=value and --name value both work.
+        const std::size_t equals = arg.find('=');
+        const std::string option = arg.substr(0, equals);
+        if (!takes_value(option)) return "unknown option '" + arg + "'";
+        std::string value;
+        if (equals != std::string::npos)
+            value = arg.substr(equals + 1);
+        else if (i + 1 < args.size())
+            value = args[++i];
+        else
+            return option + " needs a value";
+        if (std::string problem = take_value(option, value, options); !problem.empty()) return problem;
+    }
+    if (options.files.empty() && !options.help) return "no data file named";
+    return "";
+}
+
+}  // namespace glymr

@@ -1,0 +1,58 @@
+#pragma once
+// The exporter's command line: the data files, then or between them the
+// options that say how their sprites are written.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/format.h"
+#include "render/palette.h"
+
+namespace glymr {
+
+enum class PictureFormat { png, bmp };
+
+inline constexpr std::int32_t MAX_SCALE = 16;
+
+struct ExportOptions {
+    std::vector<std::string> files;
+    const Palette* palette = nullptr;  // nullptr: the one the file's kind selects
+    PictureFormat format = PictureFormat::png;
+    std::uint8_t background = 0;  // the index of undrawn pixels in a BMP
+    std::int32_t scale = 1;
+    std::string out;  // empty: a folder named after each file
+    bool force = false;
+    bool quiet = false;
+    bool scan = false;
+    bool help = false;
+};
+
+inline constexpr std::string_view EXPORT_USAGE =
+    "Usage: glymr-export FILE... [options]\n"
+    "Writes every sprite of each data file as a picture of its own, with a manifest.\n"
+    "\n"
+    "  --palette NAME   colours: WC1, WC2, WC3, WC4, ARM, PRIV1 or VGA\n"
+    "                   (default: the palette of the file's kind)\n"
+    "  --format FORMAT  png (default; undrawn pixels transparent) or bmp\n"
+    "  --background N   BMP only: palette index 0..255 of undrawn pixels (default 0)\n"
+    "  --scale N        enlarge every pixel N times, 1..16 (default 1)\n"
+    "  --out DIR        folder for the pictures (default: one named after the file;\n"
+    "                   with several files, DIR receives one such folder per file)\n"
+    "  --scan           also export sprite records that the directory misses\n"
+    "  --force          overwrite existing pictures and manifests\n"
+    "  --quiet          no progress bar and no summary lines\n"
+    "  --help           show this text\n";
+
+// Fills `options` from the arguments after the program's name. Empty when
+// they make sense; otherwise what is wrong with them.
+std::string parse_export_args(const std::vector<std::string>& args, ExportOptions& options);
+
+// The palette named NAME (any letter case), or nullptr.
+const Palette* palette_named(std::string_view name);
+
+// The colours a file of `kind` is shown in; an unrecognised file keeps
+// those the screen starts with.
+const Palette& palette_of_kind(FormatKind kind);
+
+}  // namespace glymr

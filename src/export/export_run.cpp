@@ -1,0 +1,59 @@
+#include "export/export_run.h"
+
+#include <set>
+#include <sstream>
+#include <system_error>
+
+#include "export/export_file.h"
+#include "export/output_file.h"
+
+namespace glymr {
+
+namespace {
+
+// Two files of one run must not write into the same folder: the second
+// would overwrite the first's manifests, or fail on them.
+bool folder_taken(std::set<std::filesystem::path>& folders, const std::filesystem::path& folder)
+{
+    std::error_code ignored;
+    const std::filesystem::path key = std::filesystem::weakly_canonical(std::filesystem::absolute(folder), ignored);
+    return !folders.insert(key.empty() ? folder.lexically_normal() : key).second;
+}
+
+}  // namespace
+
+int run_export(const std::vector<std::string>& args, const ExportStreams& streams, FileSystem& fs)
+{
+    const Console errors{streams.errors};
+    ExportOptions options;
+    if (const std::string problem = parse_export_args(args, options); !problem.empty()) {
+        say_error(errors, problem);
+        errors.say(EXPORT_USAGE);
+        return EXPORT_BAD_COMMAND_LINE;
+    }
+    if (options.help) {
+        Console{streams.out}.say(EXPORT_USAGE);
+        return EXPORT_ALL_WRITTEN;
+    }
+
+    std::ostringstream unsaid;
+    const Console out{options.quiet ? static_cast<std::ostream&>(unsaid) : streams.out};
+    ProgressBar progress(streams.errors, streams.errors_on_terminal && !options.quiet, streams.now);
+    const ExportWorld world{out, errors, fs, progress};
+
+    int status = EXPORT_ALL_WRITTEN;
+    std::set<std::filesystem::path> folders;
+    for (const std::string& file : options.files) {
+        const std::filesystem::path folder = output_folder(file, options);
+        if (folder_taken(folders, folder)) {
+            say_error(errors, file + ": its pictures would go to " + folder.string() +
+                                  " with those of an earlier file; not exported");
+            status = EXPORT_SOME_FAILED;
+            continue;
+        }
+        if (export_file(file, folder, options, world) != 0) status = EXPORT_SOME_FAILED;
+    }
+    return status;
+}
+
+}  // namespace glymr

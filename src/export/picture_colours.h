@@ -1,0 +1,29 @@
+#pragma once
+// Colours of an exported picture: the 6-bit palette widened to 8 bits, and
+// which index, if any, can stand for the pixels that no row draws.
+#include <cstdint>
+
+#include "export/sprite_picture.h"
+#include "render/palette.h"
+
+namespace glymr {
+
+// 0..63 to 0..255 with the top bits repeated below, so 63 becomes full 255.
+inline std::uint8_t widen_component(std::uint8_t component)
+{
+    return static_cast<std::uint8_t>(component << 2 | component >> 4);
+}
+
+struct Transparency {
+    bool needed = false;  // some pixel of the picture is not drawn
+    int index = -1;       // the lowest index no drawn pixel uses, -1 when all 256 are used
+};
+
+Transparency choose_transparency(const SpritePicture& picture);
+
+// Row `y` of `picture` enlarged `scale` times across into `out`, one byte
+// per pixel: the pixel's index where drawn, `undrawn` elsewhere.
+void scaled_index_row(const SpritePicture& picture, std::int32_t y, std::int32_t scale, std::uint8_t undrawn,
+                      std::uint8_t* out);
+
+}  // namespace glymr

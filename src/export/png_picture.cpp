@@ -1,0 +1,134 @@
+#include "export/png_picture.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <vector>
+
+#include "export/output_file.h"
+#include "export/picture_colours.h"
+
+namespace glymr {
+
+namespace {
+
+constexpr int PALETTE_ENTRIES = 256;
+constexpr std::size_t RGBA_BYTES = 4;
+
+// Everything the encoding needs, prepared before libpng runs: libpng
+// reports errors by a long jump, which must not skip any destructor.
+struct PngJob {
+    std::FILE* file = nullptr;
+    const SpritePicture* picture = nullptr;
+    std::int32_t scale = 1;
+    Transparency transparency;
+    bool rgba = false;
+    std::array<png_color, PALETTE_ENTRIES> colours{};
+    std::array<png_byte, PALETTE_ENTRIES> alpha{};
+    std::uint8_t* row = nullptr;  // room for one output row
+};
+
+// The failure is reported as a failed write of the file; libpng's own text
+// would only repeat it.
+void on_png_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
+void on_png_warning(png_structp, png_const_charp) {}
+
+void fill_rgba_row(const PngJob& job, std::int32_t y)
+{
+    const SpritePicture& picture = *job.picture;
+    std::uint8_t* out = job.row;
+    for (std::int32_t x = 0; x < picture.width; ++x) {
+        const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) +
+                               static_cast<std::size_t>(x);
+        std::array<std::uint8_t, RGBA_BYTES> pixel{};
+        if (picture.drawn[at]) {
+            const png_color& colour = job.colours[picture.pixels[at]];
+            pixel = {colour.red, colour.green, colour.blue, 255};
+        }
+        for (std::int32_t copy = 0; copy < job.scale; ++copy) {
+            std::copy(pixel.begin(), pixel.end(), out);
+            out += RGBA_BYTES;
+        }
+    }
+}
+
+void fill_row(const PngJob& job, std::int32_t y)
+{
+    if (job.rgba)
+        fill_rgba_row(job, y);
+    else
+        scaled_index_row(*job.picture, y, job.scale, static_cast<std::uint8_t>(std::max(job.transparency.index, 0)),
+                         job.row);
+}
+
+// Only plain data lives in this frame, so a long jump out of libpng leaves
+// nothing undestroyed.
+bool encode_png(const PngJob& job)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_png_error, on_png_warning);
+    if (png == nullptr) return false;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, job.file);
+    const auto width = static_cast<png_uint_32>(job.picture->width * job.scale);
+    const auto height = static_cast<png_uint_32>(job.picture->height * job.scale);
+    png_set_IHDR(png, info, width, height, 8, job.rgba ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!job.rgba) {
+        png_set_PLTE(png, info, job.colours.data(), PALETTE_ENTRIES);
+        // Entries after the last one listed stay opaque, so the list ends
+        // with the transparent one.
+        if (job.transparency.needed)
+            png_set_tRNS(png, info, job.alpha.data(), job.transparency.index + 1, nullptr);
+    }
+    png_write_info(png, info);
+    for (std::int32_t y = 0; y < job.picture->height; ++y) {
+        fill_row(job, y);
+        for (std::int32_t copy = 0; copy < job.scale; ++copy) png_write_row(png, job.row);
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
+
+int write_png_picture(const std::filesystem::path& path, const SpritePicture& picture, const Palette& palette,
+                      std::int32_t scale, SaveMode mode, const Console& errors)
+{
+    PngJob job;
+    job.picture = &picture;
+    job.scale = scale;
+    job.transparency = choose_transparency(picture);
+    job.rgba = job.transparency.needed && job.transparency.index < 0;
+    for (std::size_t i = 0; i < job.colours.size(); ++i) {
+        job.colours[i] = {widen_component(palette[3 * i]), widen_component(palette[3 * i + 1]),
+                          widen_component(palette[3 * i + 2])};
+    }
+    job.alpha.fill(255);
+    if (job.transparency.index >= 0) job.alpha[static_cast<std::size_t>(job.transparency.index)] = 0;
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(scale) *
+                                  (job.rgba ? RGBA_BYTES : 1));
+    job.row = row.data();
+
+    OutputFile file(path, mode, errors);
+    if (file.stream() == nullptr) return -1;
+    job.file = file.stream();
+    if (!encode_png(job)) {
+        file.finish(false);
+        return -1;
+    }
+    return file.finish();
+}
+
+}  // namespace glymr

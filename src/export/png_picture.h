@@ -1,0 +1,20 @@
+#pragma once
+// Exported sprites as PNG: 8-bit indexed with the palette, the undrawn
+// pixels transparent through one unused index, or RGBA when the sprite uses
+// every one of the 256 indices.
+#include <cstdint>
+#include <filesystem>
+
+#include "data/console.h"
+#include "export/sprite_picture.h"
+#include "render/bmp.h"
+#include "render/palette.h"
+
+namespace glymr {
+
+// Writes `picture`, every pixel enlarged to scale x scale. 0, or -1 after
+// printing why not, with no file left behind.
+int write_png_picture(const std::filesystem::path& path, const SpritePicture& picture, const Palette& palette,
+                      std::int32_t scale, SaveMode mode, const Console& errors);
+
+}  // namespace glymr

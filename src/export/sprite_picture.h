@@ -1,0 +1,46 @@
+#pragma once
+// A sprite record as a picture of its own: cut to the area the record
+// declares together with every pixel its rows draw, placed relative to the
+// origin without the screen's wrap-around, and with a mask of what was drawn.
+#include <cstdint>
+#include <vector>
+
+#include "data/file_image.h"
+#include "render/sprite_walk.h"
+
+namespace glymr {
+
+// What one walk over a record tells before any pixel is stored.
+struct SpriteLayout {
+    SpriteHeader header;
+    SpriteWalkEnd end;
+    std::int32_t rows = 0;  // row records begun, the one a cut ends in included
+    // The picture's bounds relative to the origin, both ends included.
+    std::int32_t min_x = 0;
+    std::int32_t max_x = 0;
+    std::int32_t min_y = 0;
+    std::int32_t max_y = 0;
+
+    std::int32_t width() const { return max_x - min_x + 1; }
+    std::int32_t height() const { return max_y - min_y + 1; }
+    // The origin's column and row in the picture.
+    std::int32_t origin_x() const { return -min_x; }
+    std::int32_t origin_y() const { return -min_y; }
+    std::int64_t area() const { return std::int64_t{width()} * height(); }
+};
+
+struct SpritePicture {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::vector<std::uint8_t> pixels;  // row-major palette indices
+    std::vector<std::uint8_t> drawn;   // 1 where some row drew the pixel, else 0
+};
+
+SpriteLayout measure_sprite(const FileImage& image, std::int32_t offset);
+
+// The pixels of the record at `offset`, laid out as `layout` (from
+// measure_sprite on the same record) says; a later row wins where rows overlap,
+// as on the screen.
+SpritePicture paint_sprite(const FileImage& image, std::int32_t offset, const SpriteLayout& layout);
+
+}  // namespace glymr
