@@ -125,14 +125,19 @@ std::optional<Screenshot> XSession::capture() const
     const std::uint32_t red_mask = be32_at(d, 56), green_mask = be32_at(d, 60), blue_mask = be32_at(d, 64);
     const std::uint32_t colours = be32_at(d, 76);
     const std::size_t pixels = header_size + colours * 12;
-    if (bits_per_pixel != 32 || d.size() < pixels + std::size_t{bytes_per_line} * shot.height) return std::nullopt;
+    // A 24-bit screen may be dumped packed, 3 bytes a pixel, in rows of a wider stride.
+    const std::size_t step = bits_per_pixel / 8;
+    if ((bits_per_pixel != 24 && bits_per_pixel != 32) ||
+        d.size() < pixels + std::size_t{bytes_per_line} * shot.height)
+        return std::nullopt;
     shot.rgb.resize(static_cast<std::size_t>(shot.width) * shot.height);
     for (int y = 0; y < shot.height; ++y) {
         for (int x = 0; x < shot.width; ++x) {
-            std::size_t p = pixels + std::size_t{bytes_per_line} * y + std::size_t{4} * x;
+            std::size_t p = pixels + std::size_t{bytes_per_line} * y + step * x;
             auto b = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(d[p + i])); };
-            std::uint32_t value = byte_order == 0 ? (b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24)
-                                                  : (b(3) | b(2) << 8 | b(1) << 16 | b(0) << 24);
+            std::uint32_t value = 0;
+            for (std::size_t i = 0; i < step; ++i)
+                value |= b(i) << (8 * (byte_order == 0 ? i : step - 1 - i));
             shot.rgb[static_cast<std::size_t>(y) * shot.width + x] =
                 channel(value, red_mask) << 16 | channel(value, green_mask) << 8 | channel(value, blue_mask);
         }
