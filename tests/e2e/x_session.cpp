@@ -105,7 +105,7 @@ bool XSession::type_keys(const std::vector<std::string>& keys) const
         if (!run({"xdotool", "key", "--clearmodifiers", key})) return false;
         // One key per frame, as a user types: the viewer acts on the last key
         // of each frame only.
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
     return true;
 }
