@@ -1,0 +1,235 @@
+#include "export/export_run.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "export/export_fixtures.h"
+#include "export/export_options.h"
+#include "export/png_read.h"
+#include "support/test_support.h"
+
+namespace glymr {
+namespace {
+
+using testing::Bytes;
+using testing::TempDir;
+
+struct Exported {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+Exported run(const std::vector<std::string>& args)
+{
+    std::ostringstream out;
+    std::ostringstream err;
+    PosixFileSystem fs;
+    Exported result;
+    result.status = run_export(args, ExportStreams{out, err}, fs);
+    result.out = out.str();
+    result.err = err.str();
+    return result;
+}
+
+std::vector<std::string> lines_of(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> fields_of(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::stringstream in(line);
+    for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
+    if (!line.empty() && line.back() == ',') fields.emplace_back();
+    return fields;
+}
+
+class ExportRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fighter_ = testing::fighter_file(5);
+        testing::write_file(dir_ / "FIGHTER.WC1", fighter_.bytes);
+    }
+
+    std::string file() const { return (dir_ / "FIGHTER.WC1").string(); }
+    std::filesystem::path out() const { return dir_ / "out"; }
+
+    TempDir dir_;
+    WrittenFile fighter_;
+};
+
+TEST_F(ExportRun, WritesAPictureForEveryDirectoryEntryAndTheManifests)
+{
+    const Exported result = run({file(), "--out", out().string()});
+    EXPECT_EQ(result.status, EXPORT_ALL_WRITTEN);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, file() + ": 7 pictures in " + out().string() + "\n");
+
+    const std::vector<std::string> csv = lines_of(out() / "manifest.csv");
+    ASSERT_EQ(csv.size(), 1 + fighter_.sprite_offsets.size());
+    for (std::size_t i = 0; i < fighter_.sprite_offsets.size(); ++i) {
+        const std::vector<std::string> row = fields_of(csv[i + 1]);
+        ASSERT_EQ(row.size(), 15u);
+        EXPECT_EQ(row[0], "FIGHTER_000" + std::to_string(i) + ".png");
+        EXPECT_EQ(row[1], std::to_string(i));
+        EXPECT_EQ(row[2], std::to_string(fighter_.sprite_offsets[i]));
+        EXPECT_EQ(row[13], "normal");
+        EXPECT_EQ(row[14], "directory");
+        const testing::StoredPng png = testing::read_png(out() / row[0]);
+        EXPECT_EQ(png.error, "");
+        EXPECT_EQ(std::to_string(png.width), row[10]);
+        EXPECT_EQ(std::to_string(png.height), row[11]);
+    }
+    EXPECT_TRUE(std::filesystem::exists(out() / "manifest.json"));
+}
+
+TEST_F(ExportRun, ScanAddsTheHiddenSpriteMarkedAsFoundByScan)
+{
+    const Exported result = run({"--scan", file(), "--out=" + out().string()});
+    EXPECT_EQ(result.status, EXPORT_ALL_WRITTEN);
+    EXPECT_EQ(result.out, file() + ": 8 pictures in " + out().string() + " (1 found by scan)\n");
+    const std::vector<std::string> csv = lines_of(out() / "manifest.csv");
+    ASSERT_EQ(csv.size(), 9u);
+    const std::vector<std::string> row = fields_of(csv[8]);
+    EXPECT_EQ(row[0], "FIGHTER_0007.png");
+    EXPECT_EQ(row[1], "");
+    EXPECT_EQ(row[2], std::to_string(fighter_.hidden_offsets[0]));
+    EXPECT_EQ(row[14], "scan");
+}
+
+TEST_F(ExportRun, AnExistingOutputIsNotOverwrittenAndNothingElseWritten)
+{
+    std::filesystem::create_directories(out());
+    testing::write_file(out() / "FIGHTER_0003.png", {7});
+    const Exported result = run({file(), "--out", out().string()});
+    EXPECT_EQ(result.status, EXPORT_SOME_FAILED);
+    EXPECT_EQ(result.err, "glymr-export: " + file() + ": " + (out() / "FIGHTER_0003.png").string() +
+                              " already exists; nothing written (--force replaces them)\n");
+    EXPECT_EQ(testing::read_file(out() / "FIGHTER_0003.png"), (Bytes{7}));
+    EXPECT_FALSE(std::filesystem::exists(out() / "FIGHTER_0000.png"));
+    EXPECT_FALSE(std::filesystem::exists(out() / "manifest.csv"));
+
+    const Exported forced = run({file(), "--out", out().string(), "--force"});
+    EXPECT_EQ(forced.status, EXPORT_ALL_WRITTEN);
+    EXPECT_EQ(testing::read_png(out() / "FIGHTER_0003.png").error, "");
+}
+
+TEST_F(ExportRun, AFileThatFailsToLoadIsReportedAndTheOthersStillExported)
+{
+    const std::string missing = (dir_ / "MISSING.WC1").string();
+    const Exported result = run({missing, file(), "--out", out().string()});
+    EXPECT_EQ(result.status, EXPORT_SOME_FAILED);
+    EXPECT_EQ(result.err, "glymr-export: Unable to open file " + missing + "\n");
+    // With several files, each gets a folder of its own inside --out.
+    EXPECT_EQ(lines_of(out() / "FIGHTER" / "manifest.csv").size(), 8u);
+    EXPECT_FALSE(std::filesystem::exists(out() / "MISSING"));
+}
+
+TEST_F(ExportRun, TwoFilesOfOneNameDoNotShareAFolder)
+{
+    std::filesystem::create_directories(dir_ / "other");
+    testing::write_file(dir_ / "other" / "FIGHTER.WC1", fighter_.bytes);
+    const std::string second = (dir_ / "other" / "FIGHTER.WC1").string();
+    const Exported result = run({file(), second, "--out", out().string()});
+    EXPECT_EQ(result.status, EXPORT_SOME_FAILED);
+    EXPECT_EQ(result.err, "glymr-export: " + second + ": its pictures would go to " + (out() / "FIGHTER").string() +
+                              " with those of an earlier file; not exported\n");
+    EXPECT_EQ(lines_of(out() / "FIGHTER" / "manifest.csv").size(), 8u);
+}
+
+TEST_F(ExportRun, CutRecordIsMarkedCut)
+{
+    // An SHP file whose last sprite loses its terminator: its last pixel byte
+    // is then the file's last byte.
+    std::mt19937 random(1);
+    ByteString bytes = write_flat_shape_file(testing::random_table(random, 3, 0)).bytes;
+    bytes.resize(bytes.size() - 2);
+    testing::write_file(dir_ / "CUT.SHP", bytes);
+    const Exported result = run({(dir_ / "CUT.SHP").string(), "--out", out().string()});
+    EXPECT_EQ(result.status, EXPORT_ALL_WRITTEN);
+    const std::vector<std::string> csv = lines_of(out() / "manifest.csv");
+    ASSERT_EQ(csv.size(), 4u);
+    EXPECT_EQ(fields_of(csv[2])[13], "normal");
+    EXPECT_EQ(fields_of(csv[3])[3], std::to_string(bytes.size()));
+    EXPECT_EQ(fields_of(csv[3])[13], "cut");
+}
+
+TEST_F(ExportRun, BmpPicturesAndQuietRun)
+{
+    const Exported result = run({file(), "--out", out().string(), "--format", "bmp", "--background", "5", "--quiet"});
+    EXPECT_EQ(result.status, EXPORT_ALL_WRITTEN);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "");
+    const Bytes bmp = testing::read_file(out() / "FIGHTER_0000.bmp");
+    ASSERT_GT(bmp.size(), 2u);
+    EXPECT_EQ(bmp[0], 'B');
+    EXPECT_EQ(fields_of(lines_of(out() / "manifest.csv")[1])[0], "FIGHTER_0000.bmp");
+}
+
+struct BadCommandLine {
+    std::string name;
+    std::vector<std::string> args;
+    std::string problem;
+};
+
+class BadCommandLines : public ::testing::TestWithParam<BadCommandLine> {};
+
+TEST_P(BadCommandLines, AreRefusedWithTheUsage)
+{
+    const Exported result = run(GetParam().args);
+    EXPECT_EQ(result.status, EXPORT_BAD_COMMAND_LINE);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "glymr-export: " + GetParam().problem + "\n" + std::string(EXPORT_USAGE));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ExportRun, BadCommandLines,
+    ::testing::Values(BadCommandLine{"no_file", {"--scan"}, "no data file named"},
+                      BadCommandLine{"unknown_option", {"A.WC1", "--fast"}, "unknown option '--fast'"},
+                      BadCommandLine{"unknown_palette", {"A.WC1", "--palette", "WC5"}, "unknown palette 'WC5'"},
+                      BadCommandLine{"scale_zero", {"A.WC1", "--scale", "0"}, "--scale needs a whole number 1..16"},
+                      BadCommandLine{"scale_not_a_number", {"A.WC1", "--scale=2x"}, "--scale needs a whole number 1..16"},
+                      BadCommandLine{"background_too_large", {"A.WC1", "--background", "256"},
+                                     "--background needs a palette index 0..255"},
+                      BadCommandLine{"format_unknown", {"A.WC1", "--format", "gif"}, "unknown format 'gif' (png or bmp)"},
+                      BadCommandLine{"value_missing", {"A.WC1", "--out"}, "--out needs a value"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(ExportOptions, PaletteNamesAndOptionsBetweenFiles)
+{
+    ExportOptions options;
+    ASSERT_EQ(parse_export_args({"A.WC1", "--palette", "priv1", "B.SHP", "--scale", "3", "--", "--C"}, options), "");
+    EXPECT_EQ(options.files, (std::vector<std::string>{"A.WC1", "B.SHP", "--C"}));
+    EXPECT_EQ(options.palette, palette_named("PRIV1"));
+    EXPECT_NE(options.palette, nullptr);
+    EXPECT_EQ(options.scale, 3);
+}
+
+TEST(ExportBinary, DefaultFolderIsNamedAfterTheFileInTheCurrentFolder)
+{
+    TempDir dir;
+    testing::write_file(dir / "FIGHTER.WC1", testing::fighter_file(5).bytes);
+    const testing::RunResult result = testing::run_program(GLYMR_EXPORT_BINARY, {"FIGHTER.WC1", "--scale", "2"}, dir.path());
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.out, "FIGHTER.WC1: 7 pictures in FIGHTER\n");
+    // Standard error is no terminal here: no progress bar.
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(testing::read_png(dir / "FIGHTER" / "FIGHTER_0006.png").error, "");
+
+    const testing::RunResult again = testing::run_program(GLYMR_EXPORT_BINARY, {"FIGHTER.WC1"}, dir.path());
+    EXPECT_EQ(again.exit_status, 1);
+    EXPECT_NE(again.err.find("already exists"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace glymr
