@@ -134,7 +134,8 @@ void BM_scan_1600_sprite_file(benchmark::State& state)
 {
     const BenchFile& file = bench_file();
     std::vector<ByteRange> taken;
-    for (const std::int32_t offset : file.offsets) taken.push_back({offset, measure_sprite(file.image, offset).end.end});
+    for (const std::int32_t offset : file.offsets)
+        taken.push_back({offset, measure_sprite(file.image, offset).end.end});
     for (auto _ : state) benchmark::DoNotOptimize(scan_for_records(file.image, taken));
     state.SetBytesProcessed(state.iterations() * file.image.size);
 }

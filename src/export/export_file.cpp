@@ -1,5 +1,6 @@
 #include "export/export_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -27,12 +28,12 @@ std::string picture_name(const std::string& stem, std::size_t number, PictureFor
 }
 
 // The viewer's loader, its progress unsaid; only a failure's message is passed on.
-int load_quietly(const std::string& file, FileImage& image, const ExportWorld& world)
+int load_quietly(const std::string& path, const std::string& file, FileImage& image, const ExportWorld& world)
 {
     MessageLog log;
     std::ostream stream(&log);
     const Console silent{stream};
-    if (load_file_image(resolve_file_name(file), file, image, silent, world.fs) == 0) return 0;
+    if (load_file_image(path, file, image, silent, world.fs) == 0) return 0;
     say_error(world.errors, log.last());
     return -1;
 }
@@ -90,6 +91,38 @@ int write_picture(const std::filesystem::path& path, const SpritePicture& pictur
                              errors);
 }
 
+// Paints and writes the planned pictures; those written are appended to
+// `written`. 0 when every one was written, -1 after printing why not.
+int write_pictures(const std::string& file, const std::filesystem::path& folder, const FileImage& image,
+                   const std::vector<ManifestRow>& planned, const Palette& palette, const ExportOptions& options,
+                   const ExportWorld& world, std::vector<ManifestRow>& written)
+{
+    int status = 0;
+    world.progress.start(std::filesystem::path(file).filename().string(), static_cast<std::int64_t>(planned.size()));
+    for (std::size_t i = 0; i < planned.size(); ++i) {
+        const ManifestRow& row = planned[i];
+        // Messages wait until the bar is off the line.
+        std::ostringstream problems;
+        const Console problem_console{problems};
+        if (too_large(row)) {
+            say_error(problem_console, file + ": the sprite at offset " + std::to_string(row.offset) + " would be " +
+                                           std::to_string(std::int64_t{row.layout.width()} * row.scale) + " x " +
+                                           std::to_string(std::int64_t{row.layout.height()} * row.scale) +
+                                           " pixels; not exported");
+        } else if (write_picture(folder / row.picture, paint_sprite(image, row.offset, row.layout), palette, options,
+                                 problem_console) == 0) {
+            written.push_back(row);
+        }
+        world.progress.advance(static_cast<std::int64_t>(i) + 1);
+        if (problems.str().empty()) continue;
+        world.progress.finish();
+        world.errors.say(problems.str());
+        status = -1;
+    }
+    world.progress.finish();
+    return status;
+}
+
 int write_manifests(const std::filesystem::path& folder, const std::vector<ManifestRow>& rows,
                     const ExportOptions& options, const Console& errors)
 {
@@ -142,47 +175,28 @@ std::vector<ManifestRow> plan_pictures(const FileImage& image, const ImageDirect
 int export_file(const std::string& file, const std::filesystem::path& folder, const ExportOptions& options,
                 const ExportWorld& world)
 {
+    // Found the way the viewer finds it, whatever the case of its letters on disk.
+    const std::string path = resolve_file_name(file);
     FileImage image;
-    if (load_quietly(file, image, world) != 0) return -1;
+    if (load_quietly(path, file, image, world) != 0) return -1;
     // The start-up texts of the viewer are not the exporter's to print.
     std::ostringstream unsaid;
     const Console silent{unsaid};
-    const Detection detection = detect_format(upper_case(file), resolve_file_name(file), image, silent, world.fs);
+    const Detection detection = detect_format(upper_case(file), path, image, silent, world.fs);
     auto directory = std::make_unique<ImageDirectory>();
     build_image_directory(image, detection.kind, *directory, silent);
 
-    const std::vector<ManifestRow> planned = plan_pictures(image, *directory, options.scan, picture_stem(file), options);
+    const std::vector<ManifestRow> planned =
+        plan_pictures(image, *directory, options.scan, picture_stem(file), options);
     if (!options.force && outputs_exist(file, output_paths(folder, planned), world.errors)) return -1;
     if (make_folder(folder, world.errors) != 0) return -1;
 
     const Palette& palette = options.palette != nullptr ? *options.palette : palette_of_kind(detection.kind);
-    int status = 0;
     std::vector<ManifestRow> written;
-    std::int64_t scan_finds = 0;
-    world.progress.start(file, static_cast<std::int64_t>(planned.size()));
-    for (const ManifestRow& row : planned) {
-        // Messages wait until the bar is off the line.
-        std::ostringstream problems;
-        const Console problem_console{problems};
-        if (too_large(row)) {
-            say_error(problem_console, file + ": the sprite at offset " + std::to_string(row.offset) + " would be " +
-                                           std::to_string(std::int64_t{row.layout.width()} * row.scale) + " x " +
-                                           std::to_string(std::int64_t{row.layout.height()} * row.scale) +
-                                           " pixels; not exported");
-        } else if (write_picture(folder / row.picture, paint_sprite(image, row.offset, row.layout), palette, options,
-                                 problem_console) == 0) {
-            written.push_back(row);
-            if (row.source == RecordSource::scan) ++scan_finds;
-        }
-        world.progress.advance(static_cast<std::int64_t>(&row - planned.data()) + 1);
-        if (problems.str().empty()) continue;
-        world.progress.finish();
-        world.errors.say(problems.str());
-        status = -1;
-    }
-    world.progress.finish();
-
+    int status = write_pictures(file, folder, image, planned, palette, options, world, written);
     if (write_manifests(folder, written, options, world.errors) != 0) status = -1;
+    const auto scan_finds = std::count_if(written.begin(), written.end(),
+                                          [](const ManifestRow& row) { return row.source == RecordSource::scan; });
     world.out.say(file + ": " + std::to_string(written.size()) + " pictures in " + folder.string() +
                   (options.scan ? " (" + std::to_string(scan_finds) + " found by scan)" : "") + "\n");
     return status;

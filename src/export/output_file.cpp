@@ -48,7 +48,8 @@ int OutputFile::finish(bool complete)
     if (written) return 0;
     std::error_code ignored;
     std::filesystem::remove(path_, ignored);
-    say_error(errors_, "cannot write " + path_.string() + (reason != 0 ? ": " + std::string(std::strerror(reason)) : ""));
+    const std::string why = reason != 0 ? ": " + std::string(std::strerror(reason)) : "";
+    say_error(errors_, "cannot write " + path_.string() + why);
     return -1;
 }
 

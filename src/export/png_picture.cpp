@@ -80,6 +80,9 @@ bool encode_png(const PngJob& job)
         return false;
     }
     png_init_io(png, job.file);
+    // The picture limit is the exporter's own; libpng's default would refuse
+    // a single row over a million pixels long.
+    png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
     const auto width = static_cast<png_uint_32>(job.picture->width * job.scale);
     const auto height = static_cast<png_uint_32>(job.picture->height * job.scale);
     png_set_IHDR(png, info, width, height, 8, job.rgba ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_PALETTE,

@@ -29,7 +29,8 @@ inline ByteString random_sprite(std::mt19937& random, std::int32_t width, std::i
     std::bernoulli_distribution hole(0.15);
     std::bernoulli_distribution repeat(0.5);
     for (std::size_t at = 0; at < picture.pixels.size(); ++at) {
-        picture.pixels[at] = at > 0 && repeat(random) ? picture.pixels[at - 1] : static_cast<std::uint8_t>(index(random));
+        picture.pixels[at] =
+            at > 0 && repeat(random) ? picture.pixels[at - 1] : static_cast<std::uint8_t>(index(random));
         picture.drawn[at] = !hole(random);
     }
     picture.drawn[0] = true;  // at least one pixel
@@ -52,7 +53,8 @@ inline SpriteTable random_table(std::mt19937& random, int count, int hidden)
 inline WrittenFile fighter_file(std::uint32_t seed)
 {
     std::mt19937 random(seed);
-    return write_nested_shape_file({random_table(random, 3, 1), random_table(random, 2, 0), random_table(random, 2, 0)});
+    return write_nested_shape_file(
+        {random_table(random, 3, 1), random_table(random, 2, 0), random_table(random, 2, 0)});
 }
 
 }  // namespace glymr::testing

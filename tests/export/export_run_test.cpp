@@ -10,6 +10,7 @@
 #include "export/export_fixtures.h"
 #include "export/export_options.h"
 #include "export/png_read.h"
+#include "render/sprite_record.h"
 #include "support/test_support.h"
 
 namespace glymr {
@@ -164,6 +165,25 @@ TEST_F(ExportRun, CutRecordIsMarkedCut)
     EXPECT_EQ(fields_of(csv[3])[13], "cut");
 }
 
+TEST_F(ExportRun, AnOversizedPictureIsReportedAndLeftOutWhileTheRestIsWritten)
+{
+    // Extents of 65535 on every side: a picture of 131071 x 131071 pixels.
+    SpriteTable table;
+    table.sprites.push_back(testing::SpriteRecord().extents(0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF).terminator().bytes());
+    table.sprites.push_back(testing::SpriteRecord().extents(0, 0, 0, 0).plain_row(0, 0, {3}).terminator().bytes());
+    const WrittenFile shp = write_flat_shape_file(table);
+    const std::string path = (dir_ / "HUGE.SHP").string();
+    testing::write_file(path, shp.bytes);
+    const Exported result = run({path, "--out", out().string()});
+    EXPECT_EQ(result.status, EXPORT_SOME_FAILED);
+    EXPECT_EQ(result.err, "glymr-export: " + path + ": the sprite at offset " + std::to_string(shp.sprite_offsets[0]) +
+                              " would be 131071 x 131071 pixels; not exported\n");
+    const std::vector<std::string> csv = lines_of(out() / "manifest.csv");
+    ASSERT_EQ(csv.size(), 2u);
+    EXPECT_EQ(fields_of(csv[1])[0], "HUGE_0001.png");
+    EXPECT_FALSE(std::filesystem::exists(out() / "HUGE_0000.png"));
+}
+
 TEST_F(ExportRun, BmpPicturesAndQuietRun)
 {
     const Exported result = run({file(), "--out", out().string(), "--format", "bmp", "--background", "5", "--quiet"});
@@ -198,10 +218,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCommandLine{"unknown_option", {"A.WC1", "--fast"}, "unknown option '--fast'"},
                       BadCommandLine{"unknown_palette", {"A.WC1", "--palette", "WC5"}, "unknown palette 'WC5'"},
                       BadCommandLine{"scale_zero", {"A.WC1", "--scale", "0"}, "--scale needs a whole number 1..16"},
-                      BadCommandLine{"scale_not_a_number", {"A.WC1", "--scale=2x"}, "--scale needs a whole number 1..16"},
+                      BadCommandLine{"scale_not_a_number", {"A.WC1", "--scale=2x"},
+                                     "--scale needs a whole number 1..16"},
                       BadCommandLine{"background_too_large", {"A.WC1", "--background", "256"},
                                      "--background needs a palette index 0..255"},
-                      BadCommandLine{"format_unknown", {"A.WC1", "--format", "gif"}, "unknown format 'gif' (png or bmp)"},
+                      BadCommandLine{"format_unknown", {"A.WC1", "--format", "gif"},
+                                     "unknown format 'gif' (png or bmp)"},
                       BadCommandLine{"value_missing", {"A.WC1", "--out"}, "--out needs a value"}),
     [](const auto& info) { return info.param.name; });
 
@@ -219,7 +241,8 @@ TEST(ExportBinary, DefaultFolderIsNamedAfterTheFileInTheCurrentFolder)
 {
     TempDir dir;
     testing::write_file(dir / "FIGHTER.WC1", testing::fighter_file(5).bytes);
-    const testing::RunResult result = testing::run_program(GLYMR_EXPORT_BINARY, {"FIGHTER.WC1", "--scale", "2"}, dir.path());
+    const testing::RunResult result =
+        testing::run_program(GLYMR_EXPORT_BINARY, {"FIGHTER.WC1", "--scale", "2"}, dir.path());
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.out, "FIGHTER.WC1: 7 pictures in FIGHTER\n");
     // Standard error is no terminal here: no progress bar.

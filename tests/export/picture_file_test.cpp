@@ -27,7 +27,8 @@ constexpr int NOT_DRAWN = -1;
 // transparent) and indices 0, 9 and 200 are used, so 1 is the lowest free.
 //   0   9   .
 //   .  200 200
-const Bytes SMALL_SPRITE = SpriteRecord().extents(2, 0, 0, 1).plain_row(0, 0, {0, 9}).run_row(1, 1, 2, {0x05, 200}).terminator().bytes();
+const Bytes SMALL_SPRITE =
+    SpriteRecord().extents(2, 0, 0, 1).plain_row(0, 0, {0, 9}).run_row(1, 1, 2, {0x05, 200}).terminator().bytes();
 const std::vector<std::vector<int>> SMALL_PIXELS{{0, 9, NOT_DRAWN}, {NOT_DRAWN, 200, 200}};
 
 SpritePicture picture_of(const Bytes& record)
@@ -82,7 +83,8 @@ TEST_P(SmallSpritePng, EveryPixelAtEveryScaleWithTheUndrawnOnesTransparent)
     }
     for (std::uint32_t y = 0; y < png.height; ++y) {
         for (std::uint32_t x = 0; x < png.width; ++x) {
-            const int expected = SMALL_PIXELS[y / static_cast<std::uint32_t>(scale)][x / static_cast<std::uint32_t>(scale)];
+            const auto factor = static_cast<std::uint32_t>(scale);
+            const int expected = SMALL_PIXELS[y / factor][x / factor];
             EXPECT_EQ(png.pixels[y * png.width + x], expected == NOT_DRAWN ? 1 : expected) << x << "," << y;
         }
     }
@@ -103,7 +105,12 @@ Bytes all_indices(int holes)
     Bytes every;
     for (int i = 0; i < 256; ++i) every.push_back(static_cast<std::uint8_t>(i));
     const Bytes second(every.begin() + holes, every.end());
-    return SpriteRecord().extents(255, 0, 0, 1).plain_row(0, 0, every).plain_row(static_cast<std::int16_t>(holes), 1, second).terminator().bytes();
+    return SpriteRecord()
+        .extents(255, 0, 0, 1)
+        .plain_row(0, 0, every)
+        .plain_row(static_cast<std::int16_t>(holes), 1, second)
+        .terminator()
+        .bytes();
 }
 
 TEST(PngPicture, AllIndicesUsedAndSomeUndrawnGivesRgba)
@@ -140,7 +147,9 @@ TEST(PngPicture, AnExistingFileIsLeftAlone)
     TempDir dir;
     testing::write_file(dir / "sprite.png", {1, 2, 3});
     std::ostringstream errors;
-    EXPECT_EQ(write_png_picture(dir / "sprite.png", picture_of(SMALL_SPRITE), WC1, 1, SaveMode::create_new, Console{errors}), -1);
+    EXPECT_EQ(
+        write_png_picture(dir / "sprite.png", picture_of(SMALL_SPRITE), WC1, 1, SaveMode::create_new, Console{errors}),
+        -1);
     EXPECT_EQ(testing::read_file(dir / "sprite.png"), (Bytes{1, 2, 3}));
     EXPECT_EQ(errors.str(), "glymr-export: " + (dir / "sprite.png").string() +
                                 " already exists; not overwritten (--force replaces it)\n");

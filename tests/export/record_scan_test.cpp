@@ -59,7 +59,8 @@ std::vector<KindCase> kind_cases()
         cases.push_back({"nested_" + n, testing::fighter_file(seed), KIND_WC1});
         cases.push_back({"flat_" + n, write_flat_shape_file(testing::random_table(random, 8, 2)), KIND_SHP});
         cases.push_back({"iff_" + n,
-                         write_iff_file({{"SHAP", {testing::random_table(random, 3, 1), testing::random_table(random, 2, 1)}},
+                         write_iff_file({{"SHAP", {testing::random_table(random, 3, 1),
+                                                   testing::random_table(random, 2, 1)}},
                                          {"GUNS", {testing::random_table(random, 2, 0)}}}),
                          KIND_IFF});
     }

@@ -163,8 +163,9 @@ std::vector<LayoutCase> layout_cases()
         // Nothing at all: the origin's own pixel.
         {"empty_record", SpriteRecord().extents(0, 0, 0, 0).terminator().bytes(), 1, 1, 0, 0, 0},
         // Run-encoded rows of no pixels are rows all the same.
-        {"empty_rows_count", SpriteRecord().extents(0, 0, 0, 0).run_row(0, 0, 0, {}).run_row(5, 5, 0, {}).terminator().bytes(),
-         1, 1, 0, 0, 2},
+        {"empty_rows_count",
+         SpriteRecord().extents(0, 0, 0, 0).run_row(0, 0, 0, {}).run_row(5, 5, 0, {}).terminator().bytes(), 1, 1, 0, 0,
+         2},
     };
 }
 
