@@ -8,19 +8,6 @@
 
 namespace glymr {
 
-const Palette* palette_for_kind(FormatKind kind)
-{
-    switch (kind) {
-    case KIND_WC1: return &WC1;
-    case KIND_WC2: return &WC2;
-    case KIND_IFF:
-    case KIND_PAK:
-    case KIND_SHP: return &PRIV1;
-    case KIND_UNKNOWN: break;
-    }
-    return nullptr;
-}
-
 void close_viewer(FileImage& image, Display& display)
 {
     release_file_image(image);

@@ -40,7 +40,4 @@ void close_viewer(FileImage& image, Display& display);
 // every frame: clear, sprite, overlay colour, numbers).
 void compose_frame(const Viewer& viewer);
 
-// The palette a kind of file starts with, or nullptr for an unrecognised one.
-const Palette* palette_for_kind(FormatKind kind);
-
 }  // namespace glymr

@@ -259,4 +259,17 @@ constinit const Palette ARM = arm();
 constinit const Palette PRIV1 = priv1();
 constinit const Palette VGA_DEFAULT = vga_default();
 
+const Palette* palette_for_kind(FormatKind kind)
+{
+    switch (kind) {
+    case KIND_WC1: return &WC1;
+    case KIND_WC2: return &WC2;
+    case KIND_IFF:
+    case KIND_PAK:
+    case KIND_SHP: return &PRIV1;
+    case KIND_UNKNOWN: break;
+    }
+    return nullptr;
+}
+
 }  // namespace glymr

@@ -1,6 +1,7 @@
 #pragma once
 // The six built-in colour tables, each named after the game whose pictures it
 // colours, and the colours the graphics mode starts with.
+#include "data/format.h"
 #include "render/palette.h"
 
 namespace glymr {
@@ -15,5 +16,9 @@ extern const Palette PRIV1;
 // What the screen shows before any built-in table is made current: the VGA
 // adapter's own table for the 256-colour mode.
 extern const Palette VGA_DEFAULT;
+
+// The table a kind of file is shown in from the start, or nullptr for an
+// unrecognised file, which keeps the mode's default colours.
+const Palette* palette_for_kind(FormatKind kind);
 
 }  // namespace glymr

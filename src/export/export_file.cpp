@@ -9,6 +9,7 @@
 
 #include "data/file_name.h"
 #include "data/format.h"
+#include "display/palettes.h"
 #include "export/bmp_picture.h"
 #include "export/message_log.h"
 #include "export/output_file.h"
@@ -191,7 +192,9 @@ int export_file(const std::string& file, const std::filesystem::path& folder, co
     if (!options.force && outputs_exist(file, output_paths(folder, planned), world.errors)) return -1;
     if (make_folder(folder, world.errors) != 0) return -1;
 
-    const Palette& palette = options.palette != nullptr ? *options.palette : palette_of_kind(detection.kind);
+    // An unrecognised file is shown in the mode's default colours.
+    const Palette* of_kind = palette_for_kind(detection.kind);
+    const Palette& palette = options.palette ? *options.palette : of_kind ? *of_kind : VGA_DEFAULT;
     std::vector<ManifestRow> written;
     int status = write_pictures(file, folder, image, planned, palette, options, world, written);
     if (write_manifests(folder, written, options, world.errors) != 0) status = -1;

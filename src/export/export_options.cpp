@@ -94,19 +94,6 @@ const Palette* palette_named(std::string_view name)
     return nullptr;
 }
 
-const Palette& palette_of_kind(FormatKind kind)
-{
-    switch (kind) {
-    case KIND_WC1: return WC1;
-    case KIND_WC2: return WC2;
-    case KIND_IFF:
-    case KIND_PAK:
-    case KIND_SHP: return PRIV1;
-    case KIND_UNKNOWN: break;
-    }
-    return VGA_DEFAULT;
-}
-
 std::string parse_export_args(const std::vector<std::string>& args, ExportOptions& options)
 {
     bool options_ended = false;

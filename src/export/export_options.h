@@ -51,8 +51,4 @@ std::string parse_export_args(const std::vector<std::string>& args, ExportOption
 // The palette named NAME (any letter case), or nullptr.
 const Palette* palette_named(std::string_view name);
 
-// The colours a file of `kind` is shown in; an unrecognised file keeps
-// those the screen starts with.
-const Palette& palette_of_kind(FormatKind kind);
-
 }  // namespace glymr
