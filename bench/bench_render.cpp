@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "bench_art.h"
 #include "render/bmp.h"
 #include "render/digits.h"
 #include "render/sprite.h"
+#include "render/sprite_encoder.h"
 
 namespace glymr {
 namespace {
@@ -75,6 +77,31 @@ void BM_draw_full_screen_sprite(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * SCREEN_PIXELS);
 }
 BENCHMARK(BM_draw_full_screen_sprite)->Arg(4)->Arg(16)->Arg(64)->Arg(127)->ArgName("run_length");
+
+// The same whole-screen box, frame and 200 run-encoded rows, encoded from a
+// picture like the games' art; the counters give its mix of runs.
+void BM_draw_scene_sprite(benchmark::State& state)
+{
+    FileImage image;
+    image.data = encode_sprite(bench::shaded_scene(), 160, 100);
+    image.size = static_cast<std::int32_t>(image.data.size());
+    ScreenBuffer screen;
+    std::int32_t decode_end = 0;
+    for (auto _ : state) {
+        draw_sprite(image, 0, 160, 100, true, screen, decode_end);
+        benchmark::DoNotOptimize(screen.bytes.data());
+        benchmark::ClobberMemory();
+    }
+    const bench::RunMix mix = bench::run_mix(image.data);
+    if (decode_end != image.size || mix.encoded_rows != SCREEN_HEIGHT || mix.plain_rows != 0)
+        state.SkipWithError("the scene is not 200 run-encoded rows ending normally");
+    state.counters["repeat_runs"] = static_cast<double>(mix.repeat_runs);
+    state.counters["literal_runs"] = static_cast<double>(mix.literal_runs);
+    state.counters["pixels_per_run"] =
+        static_cast<double>(mix.pixels) / static_cast<double>(mix.repeat_runs + mix.literal_runs);
+    state.SetBytesProcessed(state.iterations() * SCREEN_PIXELS);
+}
+BENCHMARK(BM_draw_scene_sprite);
 
 // The viewer's two numbers: the cursor at the bottom and the file size at the top.
 void BM_draw_overlay(benchmark::State& state)

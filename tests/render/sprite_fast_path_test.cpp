@@ -1,0 +1,185 @@
+// The decoder moves long stretches of runs in whole blocks while the image
+// has plenty of bytes left; these cases hold it to a plain pixel-by-pixel
+// decoder on records big enough for that path to run, cut near their end,
+// wrapping around the screen storage, and made of random bytes.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "render/sprite.h"
+#include "render/sprite_walk.h"
+#include "support/test_support.h"
+
+namespace glymr {
+namespace {
+
+using testing::Bytes;
+
+// Every pixel stored on its own, the box and frame drawn as the viewer
+// describes them, nothing batched.
+class PixelByPixel {
+public:
+    PixelByPixel(ScreenBuffer& screen, std::int32_t origin_x, std::int32_t origin_y, bool show_frame)
+        : screen_(screen), origin_x_(origin_x), origin_y_(origin_y), show_frame_(show_frame)
+    {
+    }
+
+    void header(const SpriteHeader& h)
+    {
+        if (!show_frame_ || h.right + h.left > 319 || h.top + h.bottom > 199) return;
+        const std::int32_t x0 = origin_x_ - h.left, x1 = origin_x_ + h.right;
+        const std::int32_t y0 = origin_y_ - h.top, y1 = origin_y_ + h.bottom;
+        for (std::int32_t r = y0; r <= y1; ++r)
+            for (std::int32_t c = x0; c <= x1; ++c) put_pixel(screen_, c, r, BOX_COLOUR);
+        for (std::int32_t c = x0 - 1; c <= x1 + 1; ++c) {
+            put_pixel(screen_, c, y0 - 1, FRAME_COLOUR);
+            put_pixel(screen_, c, y1 + 1, FRAME_COLOUR);
+        }
+        for (std::int32_t r = y0; r <= y1; ++r) {
+            put_pixel(screen_, x0 - 1, r, FRAME_COLOUR);
+            put_pixel(screen_, x1 + 1, r, FRAME_COLOUR);
+        }
+    }
+
+    void span(std::int32_t x, std::int32_t y, const std::uint8_t* pixels, std::int32_t count)
+    {
+        for (std::int32_t i = 0; i < count; ++i) put_pixel(screen_, origin_x_ + x + i, origin_y_ + y, pixels[i]);
+    }
+
+    void fill(std::int32_t x, std::int32_t y, std::uint8_t index, std::int32_t count)
+    {
+        for (std::int32_t i = 0; i < count; ++i) put_pixel(screen_, origin_x_ + x + i, origin_y_ + y, index);
+    }
+
+private:
+    ScreenBuffer& screen_;
+    std::int32_t origin_x_;
+    std::int32_t origin_y_;
+    bool show_frame_;
+};
+
+struct Drawn {
+    ScreenBuffer screen;
+    std::int32_t decode_end = -12345;
+};
+
+// Both decoders start from the same patterned screen, so that a stray store
+// anywhere in the 64 KiB shows.
+ScreenBuffer patterned_screen()
+{
+    ScreenBuffer screen;
+    for (std::size_t i = 0; i < screen.bytes.size(); ++i) screen.bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    return screen;
+}
+
+struct Placement {
+    std::int32_t cursor;
+    std::int32_t origin_x;
+    std::int32_t origin_y;
+    bool show_frame;
+};
+
+void expect_same_as_plain_decoder(const Bytes& bytes, const Placement& at, const std::string& label)
+{
+    const FileImage image{bytes, static_cast<std::int32_t>(bytes.size())};
+    Drawn fast, plain;
+    fast.screen = plain.screen = patterned_screen();
+    draw_sprite(image, at.cursor, at.origin_x, at.origin_y, at.show_frame, fast.screen, fast.decode_end);
+    PixelByPixel sink(plain.screen, at.origin_x, at.origin_y, at.show_frame);
+    const SpriteWalkEnd end = walk_sprite(image, at.cursor, sink);
+    if (end.ended_normally) plain.decode_end = end.end;
+
+    EXPECT_EQ(fast.decode_end, plain.decode_end) << label;
+    std::int32_t first_difference = -1;
+    for (std::int32_t i = 0; i < SCREEN_STORAGE && first_difference < 0; ++i)
+        if (fast.screen.bytes[static_cast<std::size_t>(i)] != plain.screen.bytes[static_cast<std::size_t>(i)])
+            first_difference = i;
+    EXPECT_EQ(first_difference, -1) << label << ": first differing screen byte";
+}
+
+void put_word(Bytes& bytes, std::uint16_t value)
+{
+    bytes.push_back(static_cast<std::uint8_t>(value));
+    bytes.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+
+// A record of `rows` run-encoded rows whose runs are drawn from `run_lengths`,
+// kinds mixed at random; zero-length codes turn up among them.
+Bytes random_run_record(std::mt19937& random, std::int32_t rows, std::int32_t pixel_count,
+                        std::uniform_int_distribution<int> run_lengths)
+{
+    Bytes bytes;
+    for (std::uint16_t extent : {159, 160, 100, 99}) put_word(bytes, extent);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (std::int32_t row = 0; row < rows; ++row) {
+        put_word(bytes, static_cast<std::uint16_t>(pixel_count << 1 | 1));
+        put_word(bytes, static_cast<std::uint16_t>(byte(random) - 160));
+        put_word(bytes, static_cast<std::uint16_t>(row - 100));
+        for (std::int32_t drawn = 0; drawn < pixel_count;) {
+            const int length = byte(random) % 16 == 0 ? 0 : run_lengths(random);
+            const bool repeat = byte(random) % 2 == 0;
+            bytes.push_back(static_cast<std::uint8_t>(length << 1 | (repeat ? 1 : 0)));
+            for (int i = 0; i < (repeat ? 1 : length); ++i) bytes.push_back(static_cast<std::uint8_t>(byte(random)));
+            drawn += length;
+        }
+    }
+    put_word(bytes, 0);
+    return bytes;
+}
+
+struct RunCase {
+    std::string name;
+    int shortest;
+    int longest;
+};
+
+void PrintTo(const RunCase& c, std::ostream* out) { *out << c.name; }
+
+class FastPathRuns : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(FastPathRuns, WholeAndCutRecordsDrawAsThePlainDecoder)
+{
+    std::mt19937 random(42);
+    const RunCase& c = GetParam();
+    const Bytes whole = random_run_record(random, 60, 320, std::uniform_int_distribution<int>(c.shortest, c.longest));
+    expect_same_as_plain_decoder(whole, {0, 160, 100, true}, "whole");
+    // Cut at every length near the end, where the decoder turns careful, and
+    // at a spread of lengths before it.
+    for (std::size_t keep = 0; keep < whole.size(); keep += (whole.size() - keep > 400 ? 97 : 1)) {
+        const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(keep));
+        expect_same_as_plain_decoder(cut, {0, 160, 100, keep % 2 == 0}, "cut to " + std::to_string(keep));
+        if (HasFailure()) return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RunLengths, FastPathRuns,
+    ::testing::Values(RunCase{"short", 1, 6}, RunCase{"block_sized", 14, 18}, RunCase{"mixed", 1, 127},
+                      RunCase{"longest", 120, 127}),
+    [](const ::testing::TestParamInfo<RunCase>& info) { return info.param.name; });
+
+TEST(FastPath, RowsThatRunOffTheEndOfTheStorageGoOnAtItsStart)
+{
+    std::mt19937 random(7);
+    const Bytes record = random_run_record(random, 40, 700, std::uniform_int_distribution<int>(1, 127));
+    // Rows from y = -100 on: with the origin at row 303 they begin at byte
+    // 320 * 203 = 64960, and the long ones wrap past 65535.
+    expect_same_as_plain_decoder(record, {0, 100, 303, false}, "wrapping");
+}
+
+TEST(FastPath, RandomBytesAtEveryCursorOfAStretchDrawAsThePlainDecoder)
+{
+    std::mt19937 random(2024);
+    std::uniform_int_distribution<int> byte(0, 255);
+    Bytes bytes(6000);
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(byte(random));
+    for (std::int32_t cursor = -2; cursor < 300; ++cursor) {
+        expect_same_as_plain_decoder(bytes, {cursor, 160, 100, cursor % 3 == 0}, "cursor " + std::to_string(cursor));
+        if (HasFailure()) return;
+    }
+}
+
+}  // namespace
+}  // namespace glymr
