@@ -1,5 +1,6 @@
 #include "data/directory.h"
 
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -87,21 +88,27 @@ std::int32_t build_image_directory(const FileImage& image, FormatKind kind, Imag
 void find_tag_occurrences(const FileImage& image, std::string_view tag,
                           const std::function<void(std::uint32_t)>& found)
 {
-    const auto size = static_cast<std::uint32_t>(image.size);
-    std::size_t matched = 0;
-    std::uint32_t q = 0;
+    const auto size = static_cast<std::size_t>(image.size);
+    const std::uint8_t* const data = image.data.data();
+    const auto first_letter = static_cast<std::uint8_t>(tag[0]);
+    std::size_t q = 0;
     while (q < size) {
-        const std::uint8_t byte = image.data[q];
-        ++q;
-        if (byte != static_cast<std::uint8_t>(tag[matched])) {
-            matched = 0;
-            continue;
+        // A byte other than the first letter leaves the search where it was,
+        // at the start of the tag, so the bytes up to the next first letter
+        // are passed in one sweep.
+        const void* next = std::memchr(data + q, first_letter, size - q);
+        if (next == nullptr) return;
+        q = static_cast<std::size_t>(static_cast<const std::uint8_t*>(next) - data) + 1;
+        std::size_t matched = 1;
+        while (matched < tag.size() && q < size && data[q] == static_cast<std::uint8_t>(tag[matched])) {
+            ++q;
+            ++matched;
         }
-        if (++matched < tag.size()) continue;
-        found(q);
-        // The byte behind a tag, the first of its chunk's length, is passed over unread.
+        if (matched == tag.size()) found(static_cast<std::uint32_t>(q));
+        // Passed over unread: after a tag, the first byte of its chunk's
+        // length; after a broken match, the byte that broke it, which is not
+        // compared with the first letter again.
         ++q;
-        matched = 0;
     }
 }
 

@@ -1,0 +1,153 @@
+// The tag search skips ahead to each first letter instead of comparing every
+// byte. These cases hold it to a byte-by-byte scan with the same rules, on
+// random bytes and on bytes made of tag letters, where partial matches break
+// and begin again all the time; the directories built must agree as well.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/directory.h"
+#include "data/directory_fixtures.h"
+
+namespace glymr {
+namespace {
+
+using testing::Bytes;
+using testing::image_of;
+
+// Every byte compared in turn: a byte that breaks a partial match starts the
+// search over without being compared with the first letter, and the byte
+// after a match is passed over.
+std::vector<std::uint32_t> plain_scan(const Bytes& bytes, std::string_view tag)
+{
+    std::vector<std::uint32_t> found;
+    std::size_t matched = 0;
+    for (std::size_t q = 0; q < bytes.size();) {
+        const std::uint8_t byte = bytes[q++];
+        if (byte != static_cast<std::uint8_t>(tag[matched])) {
+            matched = 0;
+            continue;
+        }
+        if (++matched < tag.size()) continue;
+        found.push_back(static_cast<std::uint32_t>(q));
+        ++q;
+        matched = 0;
+    }
+    return found;
+}
+
+std::vector<std::uint32_t> fast_scan(const FileImage& image, std::string_view tag)
+{
+    std::vector<std::uint32_t> found;
+    find_tag_occurrences(image, tag, [&](std::uint32_t position) { found.push_back(position); });
+    return found;
+}
+
+// The directory as the plain scan would have it: every chunk of one tag, in
+// file order, before those of the next.
+ImageDirectory plain_directory(const FileImage& image, const Bytes& bytes)
+{
+    ImageDirectory directory;
+    for (std::string_view tag : CHUNK_TAGS)
+        for (std::uint32_t position : plain_scan(bytes, tag)) collect_chunk_offsets(image, position, directory);
+    return directory;
+}
+
+void expect_same_as_plain_scan(const Bytes& bytes, const std::string& label)
+{
+    const FileImage image = image_of(bytes);
+    for (std::string_view tag : CHUNK_TAGS)
+        EXPECT_EQ(fast_scan(image, tag), plain_scan(bytes, tag)) << label << ", tag " << tag;
+
+    ImageDirectory built;
+    std::ostringstream said;
+    build_image_directory(image, KIND_IFF, built, Console{said});
+    const ImageDirectory expected = plain_directory(image, bytes);
+    EXPECT_EQ(built.count, expected.count) << label;
+    EXPECT_EQ(built.offsets, expected.offsets) << label;
+}
+
+Bytes text(std::string_view letters) { return Bytes(letters.begin(), letters.end()); }
+
+struct Adversarial {
+    std::string name;
+    std::string bytes;
+};
+
+void PrintTo(const Adversarial& c, std::ostream* out) { *out << c.name; }
+
+class TagSearchAdversarial : public ::testing::TestWithParam<Adversarial> {};
+
+TEST_P(TagSearchAdversarial, FindsWhatTheByteByByteScanFinds)
+{
+    expect_same_as_plain_scan(text(GetParam().bytes), GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, TagSearchAdversarial,
+    ::testing::Values(Adversarial{"s_before_tag", "SSHAP...."}, Adversarial{"sh_before_tag", "SHSHAP...."},
+                      Adversarial{"back_to_back", "SHAPSHAPSHAPSHAP...."},
+                      Adversarial{"one_byte_between", "SHAPxSHAPxSHAP...."},
+                      Adversarial{"run_of_first_letters", "SSSSSSSSHAPSSSSSSSSSHAP...."},
+                      Adversarial{"eight_letters_joined", "MFDSTARG....MFDSxxxxTARG....MFDSTARGSEEK...."},
+                      Adversarial{"eight_letters_overlapping", "TARGSEEKMFDSTARGSEEKTARGSEEK...."},
+                      Adversarial{"tag_at_the_very_end", "xxxSHAP"}, Adversarial{"cut_tag_at_the_end", "xxxSHA"},
+                      Adversarial{"tag_at_the_start", "VSHP\x01\x02\x03\x04"},
+                      Adversarial{"every_tag_once", "SHAPxVSHPxCFROxCBAKxCLEFxCRIGxGRIDxGUNSxMFDSTARGxTARGSEEKx"},
+                      Adversarial{"empty", ""}),
+    [](const ::testing::TestParamInfo<Adversarial>& info) { return info.param.name; });
+
+// Bytes drawn from `alphabet`: with tag letters only, partial matches of
+// every tag begin and break on almost every byte.
+Bytes random_bytes(std::mt19937& random, std::size_t size, std::string_view alphabet)
+{
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    std::uniform_int_distribution<int> any(0, 255);
+    Bytes bytes(size);
+    for (auto& b : bytes)
+        b = alphabet.empty() ? static_cast<std::uint8_t>(any(random)) : static_cast<std::uint8_t>(alphabet[pick(random)]);
+    return bytes;
+}
+
+TEST(TagSearchRandom, FindsWhatTheByteByByteScanFinds)
+{
+    std::mt19937 random(1234);
+    const std::vector<std::pair<std::string, std::string>> alphabets = {
+        {"any byte", ""},
+        {"tag letters", "SHAPVCFROBKLEIGDUNMTK"},
+        {"few letters", "SHAP"},
+        {"eight-letter tags", "MFDSTARGEK"},
+    };
+    for (const auto& [name, alphabet] : alphabets) {
+        for (std::size_t size : {1u, 7u, 64u, 1000u, 100000u}) {
+            expect_same_as_plain_scan(random_bytes(random, size, alphabet), name + ", " + std::to_string(size));
+            if (HasFailure()) return;
+        }
+    }
+}
+
+// Real chunks among the letters, so that the directories have offsets to compare.
+TEST(TagSearchRandom, ChunksAmongTagLettersGiveTheSameDirectory)
+{
+    std::mt19937 random(99);
+    Bytes bytes = random_bytes(random, 20000, "SHAPVCFROBKLEIGDUNMT");
+    for (std::size_t at = 100; at + 40 < bytes.size(); at += 997) {
+        const std::string_view tag = CHUNK_TAGS[at % CHUNK_TAGS.size()];
+        Bytes chunk = text(tag);
+        const Bytes body = testing::le_words({0, 20, 12, 16, 0, 0});  // length, then a table of two entries
+        chunk.insert(chunk.end(), body.begin(), body.end());
+        testing::put_be32(chunk, tag.size(), 24);
+        std::copy(chunk.begin(), chunk.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    expect_same_as_plain_scan(bytes, "chunks among letters");
+    ImageDirectory built;
+    std::ostringstream said;
+    build_image_directory(image_of(bytes), KIND_IFF, built, Console{said});
+    EXPECT_GT(built.count, 0);
+}
+
+}  // namespace
+}  // namespace glymr
