@@ -1,0 +1,129 @@
+// Writes the seed corpus of every fuzz target into the folder named on the
+// command line: small files laid out as the real containers are, and sprite
+// records of both row kinds, each behind the setting bytes its target reads.
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "data/container_writer.h"
+#include "render/sprite_encoder.h"
+
+namespace {
+
+using glymr::ByteString;
+namespace fs = std::filesystem;
+
+// A width x height picture in which `shade` picks the index of each pixel
+// (0 leaves it out): stripes give the runs of run-encoded rows, noise plain rows.
+template <typename Shade>
+ByteString sprite(std::int32_t width, std::int32_t height, Shade shade)
+{
+    glymr::IndexedPicture picture = glymr::blank_picture(width, height);
+    for (std::int32_t y = 0; y < height; ++y)
+        for (std::int32_t x = 0; x < width; ++x)
+            picture.pixels[static_cast<std::size_t>(y * width + x)] = shade(x, y);
+    glymr::mask_transparent(picture, 0);
+    return glymr::encode_sprite(picture, width / 2, height / 2);
+}
+
+ByteString striped() { return sprite(12, 6, [](int x, int y) { return static_cast<std::uint8_t>(x < 6 ? 0x20 + y : 0x40); }); }
+ByteString noisy() { return sprite(5, 4, [](int x, int y) { return static_cast<std::uint8_t>((x * 37 + y * 11) % 7); }); }
+ByteString holed() { return sprite(9, 3, [](int x, int y) { return static_cast<std::uint8_t>(x % 3 == 1 ? 0 : 0x70 + y); }); }
+
+// The record of the decoder's worked example: a plain row and a run-encoded
+// row over a box of 4 x 2 pixels.
+const ByteString WORKED_EXAMPLE{0x02, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x06, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x10,
+                                0x11, 0x12, 0x09, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0x05, 0x20, 0x04, 0x21, 0x22, 0x00, 0x00};
+
+ByteString nested(std::size_t tables)
+{
+    std::vector<glymr::SpriteTable> all(tables, glymr::SpriteTable{{striped(), noisy()}, {holed()}});
+    return glymr::write_nested_shape_file(all).bytes;
+}
+
+ByteString behind(std::vector<std::uint8_t> settings, const ByteString& file)
+{
+    settings.insert(settings.end(), file.begin(), file.end());
+    return settings;
+}
+
+// The cursor bytes that put a cursor near the image at `cursor`.
+std::vector<std::uint8_t> near_cursor(std::int32_t cursor)
+{
+    const auto raw = static_cast<std::uint32_t>(cursor + 8);
+    return {static_cast<std::uint8_t>(raw), static_cast<std::uint8_t>(raw >> 8), static_cast<std::uint8_t>(raw >> 16),
+            static_cast<std::uint8_t>(raw >> 24)};
+}
+
+void write_seed(const fs::path& folder, const std::string& name, const ByteString& bytes)
+{
+    fs::create_directories(folder);
+    std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void directory_seeds(const fs::path& folder)
+{
+    // Setting byte: 0 .IFF, 1 .PAK, 2 .SHP, 3 another name; bit 2 a file of 1991.
+    const glymr::SpriteTable table{{striped(), noisy(), holed()}, {WORKED_EXAMPLE}};
+    write_seed(folder, "wc1_fighter", behind({3}, nested(3)));
+    write_seed(folder, "wc2_cockpit", behind({3}, nested(16)));
+    write_seed(folder, "dated_1991", behind({3 | 4}, nested(4)));
+    write_seed(folder, "pak", behind({1}, nested(2)));
+    write_seed(folder, "shp", behind({2}, glymr::write_flat_shape_file(table).bytes));
+    write_seed(folder, "iff", behind({0}, glymr::write_iff_file({{"SHAP", {table, table}},
+                                                                 {"VSHP", {table}},
+                                                                 {"MFDSTARG", {table}},
+                                                                 {"TARGSEEK", {table}}})
+                                             .bytes));
+    write_seed(folder, "short", behind({3}, {0x10, 0x00, 0x00}));
+}
+
+void sprite_seeds(const fs::path& folder)
+{
+    // Settings: bit 0 the frame, bits 1-2 the origin (0,0) (160,100) (160,0) (0,100).
+    write_seed(folder, "worked_example", behind({1 | 1 << 1}, behind(near_cursor(0), WORKED_EXAMPLE)));
+    write_seed(folder, "striped_top_left", behind({1}, behind(near_cursor(0), striped())));
+    write_seed(folder, "noisy_top_centre", behind({1 | 2 << 1}, behind(near_cursor(0), noisy())));
+    write_seed(folder, "holed_middle_left", behind({3 << 1}, behind(near_cursor(0), holed())));
+    ByteString cut = WORKED_EXAMPLE;
+    cut.resize(cut.size() - 3);
+    write_seed(folder, "cut_off", behind({1 | 1 << 1}, behind(near_cursor(0), cut)));
+    const glymr::WrittenFile file = glymr::write_flat_shape_file({{striped(), noisy()}, {}});
+    write_seed(folder, "in_a_file", behind({1 << 1}, behind(near_cursor(file.sprite_offsets[1]), file.bytes)));
+    write_seed(folder, "before_the_file", behind({1}, behind(near_cursor(-3), WORKED_EXAMPLE)));
+    write_seed(folder, "past_the_file", behind({1}, behind(near_cursor(31), WORKED_EXAMPLE)));
+}
+
+void frame_seeds(const fs::path& folder)
+{
+    // Settings: bit 0 the frame, bit 1 clearing, bit 2 the overlay, bits 3-4
+    // the origin; then the palette, then the cursor.
+    auto settings = [](std::uint8_t flags, std::uint8_t palette, std::int32_t cursor) {
+        return behind({flags, palette}, near_cursor(cursor));
+    };
+    write_seed(folder, "worked_example", behind(settings(1 | 2 | 4 | 1 << 3, 6, 0), WORKED_EXAMPLE));
+    write_seed(folder, "no_clearing", behind(settings(1 | 4, 1, 0), striped()));
+    write_seed(folder, "no_overlay", behind(settings(2 | 2 << 3, 2, 0), noisy()));
+    write_seed(folder, "past_the_file", behind(settings(2 | 4, 0, 40), WORKED_EXAMPLE));
+    const ByteString file = nested(3);
+    write_seed(folder, "wc1_file_start", behind(settings(1 | 2 | 4 | 1 << 3, 1, 0), file));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::cerr << "usage: make_fuzz_seeds <corpus folder>\n";
+        return 2;
+    }
+    const fs::path corpus = argv[1];
+    directory_seeds(corpus / "fuzz_directory");
+    sprite_seeds(corpus / "fuzz_sprite");
+    frame_seeds(corpus / "fuzz_frame");
+    return 0;
+}

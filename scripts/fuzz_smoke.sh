@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The fuzz check of every submission: builds the fuzz targets, replays every
+# kept input (corpus and regressions) once, then fuzzes each target for a
+# short while from its corpus.
+#   FUZZ_SECONDS=60 scripts/fuzz_smoke.sh     (seconds of fuzzing per target)
+# What crashes or breaks an invariant is left in build-fuzz/smoke/<target>/
+# and fails the script; keep it in fuzz/regressions/<target>/ with the fix.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/fuzz_common.sh
+seconds=${FUZZ_SECONDS:-60}
+work=build-fuzz/smoke
+
+fuzz_build build-fuzz
+rm -rf "$work"
+failed=0
+for t in "${fuzz_targets[@]}"; do
+  mkdir -p "$work/$t/corpus"
+  if ! replay_kept "build-fuzz/fuzz/$t" "$t" "$work/$t/replay.log"; then
+    echo "fuzz_smoke: FAILED: a kept input of $t fails; see $work/$t/replay.log" >&2
+    failed=1
+    continue
+  fi
+  echo "fuzz_smoke: $t: fuzzing for $seconds s"
+  if ! "build-fuzz/fuzz/$t" -max_total_time="$seconds" "${fuzz_flags[@]}" -artifact_prefix="$work/$t/" \
+    "$work/$t/corpus" "fuzz/corpus/$t" >"$work/$t/fuzz.log" 2>&1; then
+    echo "fuzz_smoke: FAILED: $t found $(ls "$work/$t" | grep -v -e corpus -e '\.log$' | tr '\n' ' ')" >&2
+    echo "fuzz_smoke: see $work/$t/fuzz.log" >&2
+    failed=1
+    continue
+  fi
+  echo "fuzz_smoke: $t: $(grep -E '^Done [0-9]+ runs' "$work/$t/fuzz.log" | tail -1)"
+done
+[ "$failed" -eq 0 ] || exit 1
+echo "fuzz_smoke: no finding"
