@@ -19,6 +19,15 @@ void append_offset(ImageDirectory& directory, std::uint32_t offset)
     ++directory.count;
 }
 
+// Once every entry is taken at the end of a table, nothing can change any
+// more: later tables append nothing, and dropping one only gives back what
+// it appended. The walks stop there, which keeps a hostile file from making
+// them read millions of entries that could no longer count.
+bool directory_full(const ImageDirectory& directory)
+{
+    return directory.count >= MAX_IMAGES;
+}
+
 // Appends base + each entry of the shape table at `base` whose entries end at
 // `entries_end`. A table with one offset past `limit` contributes none at all.
 void collect_table_offsets(const FileImage& image, std::uint32_t base, std::uint32_t entries_end,
@@ -66,6 +75,7 @@ void walk_shape_file(const FileImage& image, FormatKind kind, ImageDirectory& di
             append_offset(directory, *entry);
         else
             collect_sub_file(image, *entry, directory);
+        if (directory_full(directory)) return;
     }
 }
 
@@ -134,6 +144,7 @@ void collect_chunk_offsets(const FileImage& image, std::uint32_t position, Image
         // A first entry cut off by the end of the file counts as entries ending past it: skip this table's entries.
         if (first_entry && table + *first_entry <= size)
             collect_table_offsets(image, table, table + *first_entry, end, directory);
+        if (directory_full(directory)) return;
         const std::optional<std::uint32_t> table_size = read_le24(image, table);
         // Without its size word the next table cannot be found: the walk of this chunk ends.
         if (!table_size || *table_size == 0) return;

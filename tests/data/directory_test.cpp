@@ -257,5 +257,47 @@ TEST(DirectoryCapacity, RoomFreedByADroppedSubFileGoesToTheNext)
     EXPECT_EQ(built.console, "1600 images recognised.\n");
 }
 
+// A walk that went on after the directory filled would read every entry of
+// these files to no effect: some 10^12 for the first, where every entry of
+// the file's table leads to one sub-file of 2 million entries, and as many
+// tables for the second, where every chunk runs on through all the chunks
+// behind it. Both must come back at once with the first 1600 offsets.
+TEST(DirectoryCapacity, WalksStopOnceTheDirectoryIsFull)
+{
+    constexpr std::uint32_t half = 8 << 20;
+    Bytes shape_file(2 * half, 0);
+    for (std::uint32_t p = 4; p < half; p += 4) put_le32(shape_file, p, half);
+    put_le32(shape_file, half + 4, half);  // the sub-file's entries run to the end of the file
+    Offsets shape_file_offsets(1600, static_cast<std::int32_t>(half));
+    shape_file_offsets[0] = static_cast<std::int32_t>(2 * half);
+
+    // FORM, then chunks of 16 bytes: a tag, a length reaching far past the
+    // file, and a shape table of one entry pointing at the next chunk.
+    Bytes iff = le_words({0x4D524F46, 0});
+    Offsets iff_offsets;
+    while (iff.size() < (16u << 20)) {
+        append_text(iff, "SHAP");
+        const Bytes length_and_table = with_tail({0x7F, 0xFF, 0xFF, 0xFF}, le_words({16, 8}));
+        iff.insert(iff.end(), length_and_table.begin(), length_and_table.end());
+        if (iff_offsets.size() < 1600) iff_offsets.push_back(static_cast<std::int32_t>(iff.size()));
+    }
+
+    struct Case {
+        std::string name;
+        const Bytes& bytes;
+        FormatKind kind;
+        const Offsets& expected;
+    } cases[] = {
+        {"shape file", shape_file, KIND_UNKNOWN, shape_file_offsets},
+        {"IFF file", iff, KIND_IFF, iff_offsets},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Built built = build(c.bytes, c.kind);
+        EXPECT_EQ(built.offsets, c.expected);
+        EXPECT_EQ(built.console, "1600 images recognised.\n");
+    }
+}
+
 }  // namespace
 }  // namespace glymr::testing
