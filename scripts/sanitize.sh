@@ -4,7 +4,7 @@
 # leak included, fails its test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh build-asan -DGLYMR_SANITIZE=ON
+bash scripts/build.sh build-asan -DGLYMR_SANITIZE=ON -DGLYMR_TESTS=ON
 echo "sanitize: running the test suite under the sanitizers"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_stack_use_after_return=1:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}

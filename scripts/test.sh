@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Sets everything up and runs the whole test suite through CTest.
+# Sets everything up and runs the whole test suite through CTest, then again
+# under the sanitizers, then the fuzz smoke (kept inputs and a minute per target).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install_deps.sh test
 bash scripts/build.sh build -DGLYMR_TESTS=ON
 echo "test: running the test suite"
 ctest --test-dir build --output-on-failure -j "$(nproc)"
+echo "test: running the test suite under the sanitizers"
+bash scripts/sanitize.sh
+echo "test: replaying the kept fuzz inputs and fuzzing every target for a short while"
+bash scripts/fuzz_smoke.sh
