@@ -1,14 +1,21 @@
-// Writes the seed corpus of every fuzz target into the folder named on the
-// command line: small files laid out as the real containers are, and sprite
-// records of both row kinds, each behind the setting bytes its target reads.
+// Writes the seed corpus of every fuzz target into the folder named first on
+// the command line: small files laid out as the real containers are, and
+// sprite records of both row kinds, each behind the setting bytes its target
+// reads. Given a second folder, the sample data files in it (build/samples),
+// whole and their first sprites, are seeds as well.
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "data/container_writer.h"
+#include "data/directory.h"
+#include "data/format.h"
 #include "render/sprite_encoder.h"
 
 namespace {
@@ -65,6 +72,56 @@ void write_seed(const fs::path& folder, const std::string& name, const ByteStrin
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+ByteString read_whole(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return ByteString(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The directory target's name setting for a file of this name.
+std::uint8_t name_setting(const std::string& name)
+{
+    for (std::uint8_t setting = 0; const char* extension : {".IFF", ".PAK", ".SHP"}) {
+        if (name.find(extension) != std::string::npos) return setting;
+        ++setting;
+    }
+    return 3;
+}
+
+// Each sample whole for the directory target, and for the other two the
+// bytes of its first sprites, each cut at the next sprite and at 4 KiB.
+void sample_seeds(const fs::path& samples, const fs::path& corpus)
+{
+    constexpr std::int32_t SPRITES_PER_SAMPLE = 3;
+    constexpr std::size_t MOST_SPRITE_BYTES = 4096;
+    for (const auto& entry : fs::directory_iterator(samples)) {
+        const std::string name = entry.path().filename().string();
+        glymr::FileImage image;
+        image.data = read_whole(entry.path());
+        image.size = static_cast<std::int32_t>(image.data.size());
+        write_seed(corpus / "fuzz_directory", "sample_" + name, behind({name_setting(name)}, image.data));
+
+        std::ostringstream ignored;
+        const glymr::Console console{ignored};
+        glymr::PosixFileSystem files;
+        const glymr::Detection detection = glymr::detect_format(name, entry.path().string(), image, console, files);
+        auto directory = std::make_unique<glymr::ImageDirectory>();
+        glymr::build_image_directory(image, detection.kind, *directory, console);
+        for (std::int32_t k = 0; k < std::min(SPRITES_PER_SAMPLE, directory->count); ++k) {
+            const auto begin = static_cast<std::size_t>(directory->offsets[static_cast<std::size_t>(k)]);
+            std::size_t end = std::min(image.data.size(), begin + MOST_SPRITE_BYTES);
+            if (k + 1 < directory->count)
+                end = std::clamp(static_cast<std::size_t>(directory->offsets[static_cast<std::size_t>(k + 1)]), begin, end);
+            if (begin >= end) continue;
+            const ByteString record(image.data.begin() + static_cast<std::ptrdiff_t>(begin),
+                                    image.data.begin() + static_cast<std::ptrdiff_t>(end));
+            const std::string seed = "sample_" + name + "_" + std::to_string(k);
+            write_seed(corpus / "fuzz_sprite", seed, behind({1 | 1 << 1}, behind(near_cursor(0), record)));
+            write_seed(corpus / "fuzz_frame", seed, behind({1 | 2 | 4 | 1 << 3, 6}, behind(near_cursor(0), record)));
+        }
+    }
+}
+
 void directory_seeds(const fs::path& folder)
 {
     // Setting byte: 0 .IFF, 1 .PAK, 2 .SHP, 3 another name; bit 2 a file of 1991.
@@ -117,13 +174,14 @@ void frame_seeds(const fs::path& folder)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::cerr << "usage: make_fuzz_seeds <corpus folder>\n";
+    if (argc != 2 && argc != 3) {
+        std::cerr << "usage: make_fuzz_seeds <corpus folder> [sample files folder]\n";
         return 2;
     }
     const fs::path corpus = argv[1];
     directory_seeds(corpus / "fuzz_directory");
     sprite_seeds(corpus / "fuzz_sprite");
     frame_seeds(corpus / "fuzz_frame");
+    if (argc == 3) sample_seeds(argv[2], corpus);
     return 0;
 }
