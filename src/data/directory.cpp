@@ -1,6 +1,5 @@
 #include "data/directory.h"
 
-#include <cstring>
 #include <optional>
 #include <string>
 
@@ -93,33 +92,6 @@ std::int32_t build_image_directory(const FileImage& image, FormatKind kind, Imag
     }
     console.say(std::to_string(directory.count) + " images recognised.\n");
     return 0;
-}
-
-void find_tag_occurrences(const FileImage& image, std::string_view tag,
-                          const std::function<void(std::uint32_t)>& found)
-{
-    const auto size = static_cast<std::size_t>(image.size);
-    const std::uint8_t* const data = image.data.data();
-    const auto first_letter = static_cast<std::uint8_t>(tag[0]);
-    std::size_t q = 0;
-    while (q < size) {
-        // A byte other than the first letter leaves the search where it was,
-        // at the start of the tag, so the bytes up to the next first letter
-        // are passed in one sweep.
-        const void* next = std::memchr(data + q, first_letter, size - q);
-        if (next == nullptr) return;
-        q = static_cast<std::size_t>(static_cast<const std::uint8_t*>(next) - data) + 1;
-        std::size_t matched = 1;
-        while (matched < tag.size() && q < size && data[q] == static_cast<std::uint8_t>(tag[matched])) {
-            ++q;
-            ++matched;
-        }
-        if (matched == tag.size()) found(static_cast<std::uint32_t>(q));
-        // Passed over unread: after a tag, the first byte of its chunk's
-        // length; after a broken match, the byte that broke it, which is not
-        // compared with the first letter again.
-        ++q;
-    }
 }
 
 void scan_for_tag(const FileImage& image, std::string_view tag, ImageDirectory& directory)

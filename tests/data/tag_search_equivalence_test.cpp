@@ -4,6 +4,7 @@
 // and begin again all the time; the directories built must agree as well.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <sstream>
 #include <string>
@@ -56,10 +57,16 @@ ImageDirectory plain_directory(const FileImage& image, const Bytes& bytes)
     return directory;
 }
 
+// No chunk tag has its first letter twice; these do, and are searched by
+// the same rules.
+constexpr std::array<std::string_view, 2> TAGS_WITH_A_REPEATED_FIRST_LETTER{"SASH", "SHAPSHOP"};
+
 void expect_same_as_plain_scan(const Bytes& bytes, const std::string& label)
 {
     const FileImage image = image_of(bytes);
     for (std::string_view tag : CHUNK_TAGS)
+        EXPECT_EQ(fast_scan(image, tag), plain_scan(bytes, tag)) << label << ", tag " << tag;
+    for (std::string_view tag : TAGS_WITH_A_REPEATED_FIRST_LETTER)
         EXPECT_EQ(fast_scan(image, tag), plain_scan(bytes, tag)) << label << ", tag " << tag;
 
     ImageDirectory built;
@@ -97,6 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Adversarial{"tag_at_the_very_end", "xxxSHAP"}, Adversarial{"cut_tag_at_the_end", "xxxSHA"},
                       Adversarial{"tag_at_the_start", "VSHP\x01\x02\x03\x04"},
                       Adversarial{"every_tag_once", "SHAPxVSHPxCFROxCBAKxCLEFxCRIGxGRIDxGUNSxMFDSTARGxTARGSEEKx"},
+                      Adversarial{"repeated_first_letter", "SASASHSASSASHSASH...SHAPSHAPSHOP...."},
                       Adversarial{"empty", ""}),
     [](const ::testing::TestParamInfo<Adversarial>& info) { return info.param.name; });
 

@@ -1,0 +1,162 @@
+// The tag search of the chunk walk. Its matches are those of a byte-by-byte
+// scan: a byte that breaks a partial match starts the search over without
+// being compared with the first letter, and the byte after a match is passed
+// over. Where a match can begin is looked for in blocks of bytes rather
+// than byte by byte.
+#include <bit>
+#include <cstring>
+
+#include "data/directory.h"
+
+namespace glymr {
+
+namespace {
+
+// Bytes compared at once, and the bytes whose candidates make one word of
+// bits. Where the processor has wider registers than the baseline, a second
+// build of the search uses them.
+using Lanes = std::uint8_t __attribute__((vector_size(32)));
+constexpr std::size_t LANES = sizeof(Lanes);
+constexpr std::size_t BLOCK = 64;
+
+// The top bit of each byte of a comparison's result, byte i giving bit i.
+template <typename Mask>
+std::uint32_t lane_bits(const Mask& mask)
+{
+    static_assert(sizeof(Mask) == LANES);
+    std::uint64_t words[LANES / 8];
+    std::memcpy(words, &mask, LANES);
+    std::uint32_t bits = 0;
+    for (std::size_t w = 0; w < LANES / 8; ++w) {
+        std::uint64_t word = words[w];
+        if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+        // Gathers the eight top bits into the top byte, the first byte's lowest.
+        bits |= static_cast<std::uint32_t>(((word & 0x8080808080808080u) * 0x0002040810204081u) >> 56) << (8 * w);
+    }
+    return bits;
+}
+
+template <typename Mask>
+bool any_lane(const Mask& mask)
+{
+    std::uint64_t words[LANES / 8];
+    std::memcpy(words, &mask, LANES);
+    std::uint64_t all = 0;
+    for (std::uint64_t word : words) all |= word;
+    return all != 0;
+}
+
+class TagSearch {
+public:
+    TagSearch(const FileImage& image, std::string_view tag, const std::function<void(std::uint32_t)>& found)
+        : data_(image.data.data()), size_(static_cast<std::size_t>(image.size)), tag_(tag), found_(found),
+          first_(static_cast<std::uint8_t>(tag[0]))
+    {
+    }
+
+    // Every chunk tag's first letter is its only one: a match needs the first
+    // two letters together, and a first letter on its own only starts a
+    // partial match that the next byte breaks and takes with it. So of a run
+    // of first letters just before a pair, every second one is taken so, and
+    // the pair's own first letter with them when the run is odd.
+    void by_pairs();
+
+    // A first letter inside the tag could carry a match on: only the bytes
+    // other than the first letter can be passed unseen.
+    void by_first_letters()
+    {
+        while (q_ < size_) {
+            const void* next = std::memchr(data_ + q_, first_, size_ - q_);
+            if (next == nullptr) return;
+            match_from(static_cast<std::size_t>(static_cast<const std::uint8_t*>(next) - data_));
+        }
+    }
+
+    void consider_pair(std::size_t pair)
+    {
+        if (pair < q_) return;
+        std::size_t run = 0;
+        while (pair - run > q_ && data_[pair - run - 1] == first_) ++run;
+        if (run % 2 == 0)
+            match_from(pair);
+        else
+            q_ = pair + 1;
+    }
+
+private:
+    // The scan compares the first letter at `start`, at the start of the tag.
+    void match_from(std::size_t start)
+    {
+        std::size_t q = start + 1;
+        std::size_t matched = 1;
+        while (matched < tag_.size() && q < size_ && data_[q] == static_cast<std::uint8_t>(tag_[matched])) {
+            ++q;
+            ++matched;
+        }
+        if (matched == tag_.size()) found_(static_cast<std::uint32_t>(q));
+        // Passed over unread: after a tag, the first byte of its chunk's
+        // length; after a broken match, the byte that broke it, which is not
+        // compared with the first letter again.
+        q_ = q + 1;
+    }
+
+    friend void search_pairs(TagSearch& search);
+
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::string_view tag_;
+    const std::function<void(std::uint32_t)>& found_;
+    std::uint8_t first_;
+    std::size_t q_ = 0;  // the next byte the scan compares, at the start of the tag
+};
+
+// Every chunk tag's first letter is its only one: a match needs the first
+// two letters together, and a first letter on its own only starts a partial
+// match that the next byte breaks and takes with it. So the blocks are
+// searched for pairs of the first two letters, and of a run of first letters
+// just before a pair every second one is taken so, the pair's own first
+// letter with them when the run is odd. Most blocks hold no first letter or
+// no pair, and for them no bits are gathered.
+__attribute__((target_clones("avx2", "default"))) void search_pairs(TagSearch& search)
+{
+    const std::uint8_t* const data = search.data_;
+    const std::size_t size = search.size_;
+    const std::uint8_t first = search.first_;
+    const auto second = static_cast<std::uint8_t>(search.tag_[1]);
+    Lanes firsts, seconds, near_bytes, near_next, far_bytes, far_next;
+    std::memset(&firsts, first, LANES);
+    std::memset(&seconds, second, LANES);
+    std::size_t at = 0;
+    for (; at + BLOCK < size; at += BLOCK) {
+        std::memcpy(&near_bytes, data + at, LANES);
+        std::memcpy(&far_bytes, data + at + LANES, LANES);
+        const auto near_firsts = near_bytes == firsts;
+        const auto far_firsts = far_bytes == firsts;
+        if (!any_lane(near_firsts | far_firsts)) continue;
+        std::memcpy(&near_next, data + at + 1, LANES);
+        std::memcpy(&far_next, data + at + LANES + 1, LANES);
+        const auto near = near_firsts & (near_next == seconds);
+        const auto far = far_firsts & (far_next == seconds);
+        if (!any_lane(near | far)) continue;
+        for (std::uint64_t bits = lane_bits(near) | std::uint64_t{lane_bits(far)} << LANES; bits != 0; bits &= bits - 1)
+            search.consider_pair(at + static_cast<std::size_t>(std::countr_zero(bits)));
+    }
+    for (; at + 1 < size; ++at)
+        if (data[at] == first && data[at + 1] == second) search.consider_pair(at);
+}
+
+void TagSearch::by_pairs() { search_pairs(*this); }
+
+}  // namespace
+
+void find_tag_occurrences(const FileImage& image, std::string_view tag,
+                          const std::function<void(std::uint32_t)>& found)
+{
+    TagSearch search(image, tag, found);
+    if (tag.find(tag[0], 1) == std::string_view::npos)
+        search.by_pairs();
+    else
+        search.by_first_letters();
+}
+
+}  // namespace glymr
