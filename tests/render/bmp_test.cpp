@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -151,37 +148,12 @@ TEST_F(SaveBmp, FullDeviceIsAFailure)
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/full")) << "a device must never be removed";
 }
 
-// Lets this process write files of at most `limit` bytes, as a full disk
-// would, and ignores the signal that would otherwise end it.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-        saved_handler_ = signal(SIGXFSZ, SIG_IGN);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        signal(SIGXFSZ, saved_handler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    sighandler_t saved_handler_;
-};
-
 TEST_F(SaveBmp, CutOffFileIsRemoved)
 {
     const auto path = dir / "GLYMR000.BMP";
     int result;
     {
-        FileSizeLimit limit(4096);
+        testing::FileSizeLimit limit(4096);
         result = save(path);
     }
     EXPECT_EQ(result, -1);

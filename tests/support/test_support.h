@@ -1,6 +1,9 @@
 #pragma once
 // Helpers shared by the test programs: scratch folders, whole-file reads and
-// writes, and running the real glymr binary as a user would.
+// writes, a full disk, and running the real glymr binary as a user would.
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -25,6 +28,20 @@ private:
     std::filesystem::path path_;
 };
 
+// While it lives, this process writes files of at most `limit` bytes, as on
+// a full disk: a write beyond fails, instead of the signal ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    sighandler_t saved_handler_;
+};
+
 void write_file(const std::filesystem::path& path, const Bytes& bytes);
 Bytes read_file(const std::filesystem::path& path);
 
@@ -47,6 +64,8 @@ public:
 
     void send(const std::string& input);
     void close_input();
+    // The program's process id, for a signal; -1 once it has been collected.
+    int pid() const { return pid_; }
     // Closes standard input, collects the output until the program ends and
     // gives its status; kills it after `timeout_seconds`.
     RunResult finish(int timeout_seconds);
