@@ -38,18 +38,24 @@ int load_file_image(const std::string& path, const std::string& shown_name, File
         return fail_load(fs, fd, image, console, "File too large\n");
 
     try {
-        image.data.assign(static_cast<std::size_t>(length), 0);
+        image.data.reserve(static_cast<std::size_t>(length));
     } catch (const std::bad_alloc&) {
         return fail_load(fs, fd, image, console, "Unable to allocate memory\n");
     }
     console.say("allocated...");
 
+    // Each block is read into a buffer of its own and appended, so that the
+    // image's storage is written once, by the copy, instead of being cleared
+    // first and filled afterwards: for a big file that clearing would cost
+    // as much again as the reading.
+    std::vector<std::uint8_t> block(LOAD_CHUNK);
     std::int64_t total = 0;
     while (total < length) {
         std::size_t wanted = static_cast<std::size_t>(std::min<std::int64_t>(LOAD_CHUNK, length - total));
-        std::int64_t got = fs.read_some(fd, image.data.data() + total, wanted);
+        std::int64_t got = fs.read_some(fd, block.data(), wanted);
         // A file that shrank or failed mid-read must not leave a half-filled image.
         if (got <= 0) return fail_load(fs, fd, image, console, "Unable to read file " + shown_name + "\n");
+        image.data.insert(image.data.end(), block.begin(), block.begin() + got);
         total += got;
     }
     image.size = static_cast<std::int32_t>(length);
