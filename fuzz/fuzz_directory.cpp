@@ -2,13 +2,16 @@
 // kind of name detection tells apart, with either answer of the date
 // fallback. Beyond surviving, the walks must keep the directory within its
 // 1600 entries, report the count they recorded, and the table walk must list
-// no sprite beyond the end of the file.
+// no sprite beyond the end of the file; the tag search must find exactly the
+// tags a plain byte-by-byte scan finds.
 //
 // Input: byte 0 = settings (bits 0-1 the name, bit 2 a file last written in
 // 1991), the rest = the file.
 #include <array>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "data/directory.h"
 #include "data/format.h"
@@ -34,6 +37,27 @@ public:
 private:
     int year_;
 };
+
+// The tag search as the old program ran it, one byte at a time: a byte that
+// breaks a partial match is not tried as a new start, and the byte after a
+// match is passed over. Left out of the fuzzer's coverage: its comparisons
+// tell nothing about the program, and traced they would slow every run
+// fivefold.
+__attribute__((no_sanitize("coverage"))) std::vector<std::uint32_t> scanned_tag_positions(const FileImage& image, std::string_view tag)
+{
+    std::vector<std::uint32_t> positions;
+    std::size_t matched = 0;
+    for (std::int64_t q = 0; q < image.size;) {
+        const std::uint8_t byte = image.data[static_cast<std::size_t>(q++)];
+        if (byte != static_cast<std::uint8_t>(tag[matched])) {
+            matched = 0;
+        } else if (++matched == tag.size()) {
+            positions.push_back(static_cast<std::uint32_t>(q++));
+            matched = 0;
+        }
+    }
+    return positions;
+}
 
 bool ends_with(const std::string& text, const std::string& tail)
 {
@@ -64,6 +88,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::int32_t offset = directory->offsets[static_cast<std::size_t>(i)];
             fuzz::check(offset >= 0 && offset <= image.size, "the table walk lists sprites inside the file");
         }
+    }
+    for (std::string_view tag : CHUNK_TAGS) {
+        std::vector<std::uint32_t> found;
+        find_tag_occurrences(image, tag, [&](std::uint32_t position) { found.push_back(position); });
+        fuzz::check(found == scanned_tag_positions(image, tag), "the tag search finds what a byte-by-byte scan finds");
     }
     return 0;
 }

@@ -29,5 +29,6 @@ replay_kept() {
 }
 
 # The flags of every fuzzing run: an input that takes more than 25 s or more
-# than 2 GiB is a finding, like a crash.
-fuzz_flags=(-timeout=25 -rss_limit_mb=2048 -dict=fuzz/dictionary.txt)
+# than 2 GiB is a finding, like a crash. Inputs grow to 8 KiB at most, which
+# keeps runs quick; longer seeds are cut to that, while replays run them whole.
+fuzz_flags=(-timeout=25 -rss_limit_mb=2048 -max_len=8192 -dict=fuzz/dictionary.txt)
