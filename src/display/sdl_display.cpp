@@ -19,7 +19,22 @@ struct SdlDisplay::Session {
     DacColours colours = dac_colours(VGA_DEFAULT);
     VisiblePicture picture{};
 
-    void show() { window->show(picture, colours); }
+    // A showing owed to the window: its first, and any asked for by the
+    // window meanwhile. It is paid when the program next presents a frame or
+    // looks for a key, so that a frame presented at once is the window's first
+    // picture and nothing is drawn twice in between.
+    bool owed = true;
+
+    void show()
+    {
+        window->show(picture, colours);
+        owed = false;
+    }
+
+    void show_if_owed()
+    {
+        if (owed) show();
+    }
 
     // Acts on one event; true when the picture must be shown again.
     bool handle(const SDL_Event& event)
@@ -33,13 +48,12 @@ struct SdlDisplay::Session {
         return false;
     }
 
-    // Handles every event already queued, showing the picture again once
-    // at the end if any of them asked for it.
+    // Handles every event already queued; a showing any of them asks for is owed.
     void handle_queued_events(bool repaint = false)
     {
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) repaint = handle(event) || repaint;
-        if (repaint) show();
+        owed = owed || repaint;
     }
 
     // Sleeps in the event queue until a keystroke is waiting, keeping the
@@ -47,6 +61,7 @@ struct SdlDisplay::Session {
     void wait_for_keystroke()
     {
         handle_queued_events();
+        show_if_owed();
         while (!keys.keystroke_waiting()) {
             SDL_Event event;
             if (SDL_WaitEvent(&event) == 0) {
@@ -56,6 +71,7 @@ struct SdlDisplay::Session {
                 return;
             }
             handle_queued_events(handle(event));
+            show_if_owed();
         }
     }
 };
@@ -81,7 +97,7 @@ int SdlDisplay::enter_graphics_mode(std::string& why)
         return -1;
     }
     session_ = std::move(session);
-    session_->show();
+    session_->handle_queued_events();
     return 0;
 }
 
@@ -97,7 +113,9 @@ void SdlDisplay::set_palette(const Palette& palette)
     current_ = &palette;
     if (!session_) return;
     session_->colours = dac_colours(palette);
-    session_->show();
+    // The DAC recolours what is on the screen at once; while a showing is
+    // owed, that showing will bring the new colours.
+    if (!session_->owed) session_->show();
 }
 
 void SdlDisplay::wait_vertical_retrace()
@@ -118,6 +136,7 @@ int SdlDisplay::key_available()
 {
     if (!session_) return 0;
     session_->handle_queued_events();
+    session_->show_if_owed();
     return session_->keys.keystroke_waiting() ? 1 : 0;
 }
 
