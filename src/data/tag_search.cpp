@@ -123,23 +123,35 @@ __attribute__((target_clones("avx2", "default"))) void search_pairs(TagSearch& s
     const std::size_t size = search.size_;
     const std::uint8_t first = search.first_;
     const auto second = static_cast<std::uint8_t>(search.tag_[1]);
-    Lanes firsts, seconds, near_bytes, near_next, far_bytes, far_next;
+    Lanes firsts, seconds;
     std::memset(&firsts, first, LANES);
     std::memset(&seconds, second, LANES);
+    const auto firsts_at = [&](std::size_t from) {
+        Lanes bytes;
+        std::memcpy(&bytes, data + from, LANES);
+        return bytes == firsts;
+    };
+    const auto seconds_at = [&](std::size_t from) {
+        Lanes bytes;
+        std::memcpy(&bytes, data + from, LANES);
+        return bytes == seconds;
+    };
     std::size_t at = 0;
-    for (; at + BLOCK < size; at += BLOCK) {
-        std::memcpy(&near_bytes, data + at, LANES);
-        std::memcpy(&far_bytes, data + at + LANES, LANES);
-        const auto near_firsts = near_bytes == firsts;
-        const auto far_firsts = far_bytes == firsts;
-        if (!any_lane(near_firsts | far_firsts)) continue;
-        std::memcpy(&near_next, data + at + 1, LANES);
-        std::memcpy(&far_next, data + at + LANES + 1, LANES);
-        const auto near = near_firsts & (near_next == seconds);
-        const auto far = far_firsts & (far_next == seconds);
-        if (!any_lane(near | far)) continue;
-        for (std::uint64_t bits = lane_bits(near) | std::uint64_t{lane_bits(far)} << LANES; bits != 0; bits &= bits - 1)
-            search.consider_pair(at + static_cast<std::size_t>(std::countr_zero(bits)));
+    // Two blocks a step, passed over together when neither holds a first
+    // letter: enough reads under way at once to keep up with the memory.
+    for (; at + 2 * BLOCK < size; at += 2 * BLOCK) {
+        const auto lanes = {firsts_at(at), firsts_at(at + LANES), firsts_at(at + 2 * LANES), firsts_at(at + 3 * LANES)};
+        const auto* first_lanes = std::data(lanes);
+        if (!any_lane(first_lanes[0] | first_lanes[1] | first_lanes[2] | first_lanes[3])) continue;
+        for (std::size_t block = 0; block < 2; ++block) {
+            const std::size_t start = at + block * BLOCK;
+            const auto near = first_lanes[2 * block] & seconds_at(start + 1);
+            const auto far = first_lanes[2 * block + 1] & seconds_at(start + LANES + 1);
+            if (!any_lane(near | far)) continue;
+            for (std::uint64_t bits = lane_bits(near) | std::uint64_t{lane_bits(far)} << LANES; bits != 0;
+                 bits &= bits - 1)
+                search.consider_pair(start + static_cast<std::size_t>(std::countr_zero(bits)));
+        }
     }
     for (; at + 1 < size; ++at)
         if (data[at] == first && data[at + 1] == second) search.consider_pair(at);
