@@ -63,9 +63,10 @@ void BM_memcpy_64000(benchmark::State& state)
 }
 BENCHMARK(BM_memcpy_64000);
 
-void BM_draw_full_screen_sprite(benchmark::State& state)
+// Draws the whole-screen record at the centre, with the box and frame, for
+// as long as the benchmark runs.
+void draw_full_screen(benchmark::State& state, const FileImage& image)
 {
-    const FileImage image = full_screen_sprite(static_cast<std::int32_t>(state.range(0)));
     ScreenBuffer screen;
     std::int32_t decode_end = 0;
     for (auto _ : state) {
@@ -76,6 +77,11 @@ void BM_draw_full_screen_sprite(benchmark::State& state)
     if (decode_end != image.size) state.SkipWithError("the sprite did not end normally");
     state.SetBytesProcessed(state.iterations() * SCREEN_PIXELS);
 }
+
+void BM_draw_full_screen_sprite(benchmark::State& state)
+{
+    draw_full_screen(state, full_screen_sprite(static_cast<std::int32_t>(state.range(0))));
+}
 BENCHMARK(BM_draw_full_screen_sprite)->Arg(4)->Arg(16)->Arg(64)->Arg(127)->ArgName("run_length");
 
 // The same whole-screen box, frame and 200 run-encoded rows, encoded from a
@@ -85,16 +91,10 @@ void BM_draw_scene_sprite(benchmark::State& state)
     FileImage image;
     image.data = encode_sprite(bench::shaded_scene(), 160, 100);
     image.size = static_cast<std::int32_t>(image.data.size());
-    ScreenBuffer screen;
-    std::int32_t decode_end = 0;
-    for (auto _ : state) {
-        draw_sprite(image, 0, 160, 100, true, screen, decode_end);
-        benchmark::DoNotOptimize(screen.bytes.data());
-        benchmark::ClobberMemory();
-    }
+    draw_full_screen(state, image);
     const bench::RunMix mix = bench::run_mix(image.data);
-    if (decode_end != image.size || mix.encoded_rows != SCREEN_HEIGHT || mix.plain_rows != 0)
-        state.SkipWithError("the scene is not 200 run-encoded rows ending normally");
+    if (mix.encoded_rows != SCREEN_HEIGHT || mix.plain_rows != 0)
+        state.SkipWithError("the scene is not 200 run-encoded rows");
     state.counters["repeat_runs"] = static_cast<double>(mix.repeat_runs);
     state.counters["literal_runs"] = static_cast<double>(mix.literal_runs);
     state.counters["pixels_per_run"] =

@@ -95,20 +95,21 @@ def seconds(value):
             return f"{value / size:.3g} {unit}"
     return f"{value:.3g} s"
 
-ratio_row("load_file_image, 64 MiB file", medians["BM_load_file_image/real_time"],
-          "read(2) into fresh storage", medians["BM_read_64MiB/real_time"], 1.1)
-ratio_row("build_image_directory, 16 MiB IFF, ten tags", medians["BM_directory_iff_16MiB"],
-          "one memchr pass", medians["BM_memchr_iff_16MiB"], 12)
-ratio_row("build_image_directory, WC file, 1600 sprites", medians["BM_directory_wc_1600"],
-          "one memchr pass", medians["BM_memchr_wc_1600"], 2)
-ratio_row("draw_sprite, full screen, box and frame", medians["BM_draw_scene_sprite"],
-          "memcpy of 64000 bytes", medians["BM_memcpy_64000"], 10)
-ratio_row("both numbers of the overlay", medians["BM_draw_overlay"],
-          "memcpy of 64000 bytes", medians["BM_memcpy_64000"], 0.1)
-ratio_row("one frame through the palette", medians["BM_convert_picture"],
-          "memcpy of 256000 bytes", medians["BM_memcpy_256000"], 3)
-ratio_row("save_bmp to a file", medians["BM_save_bmp/real_time"],
-          "write(2) of 65078 bytes", medians["BM_write_65078/real_time"], 1.5)
+# Each figure against its limit, both benchmarks of the same run.
+for figure, measured, limit_name, limit, target in (
+    ("load_file_image, 64 MiB file", "BM_load_file_image/real_time",
+     "read(2) into fresh storage", "BM_read_64MiB/real_time", 1.1),
+    ("build_image_directory, 16 MiB IFF, ten tags", "BM_directory_iff_16MiB",
+     "one memchr pass", "BM_memchr_iff_16MiB", 12),
+    ("build_image_directory, WC file, 1600 sprites", "BM_directory_wc_1600",
+     "one memchr pass", "BM_memchr_wc_1600", 2),
+    ("draw_sprite, full screen, box and frame", "BM_draw_scene_sprite",
+     "memcpy of 64000 bytes", "BM_memcpy_64000", 10),
+    ("both numbers of the overlay", "BM_draw_overlay", "memcpy of 64000 bytes", "BM_memcpy_64000", 0.1),
+    ("one frame through the palette", "BM_convert_picture", "memcpy of 256000 bytes", "BM_memcpy_256000", 3),
+    ("save_bmp to a file", "BM_save_bmp/real_time", "write(2) of 65078 bytes", "BM_write_65078/real_time", 1.5),
+):
+    ratio_row(figure, medians[measured], limit_name, medians[limit], target)
 ratio_row("start to first frame under Xvfb (median of 7)", statistics.median(numbers("start_viewer")) / 1e3,
           "minimal SDL program", statistics.median(numbers("start_minimal")) / 1e3, 1.2)
 

@@ -5,6 +5,7 @@
 // than byte by byte.
 #include <bit>
 #include <cstring>
+#include <utility>
 
 #include "data/directory.h"
 
@@ -18,12 +19,13 @@ namespace {
 using Lanes = std::uint8_t __attribute__((vector_size(32)));
 constexpr std::size_t LANES = sizeof(Lanes);
 constexpr std::size_t BLOCK = 64;
+// What comparing two sets of lanes gives: each byte all ones or zero.
+using LaneMask = decltype(std::declval<Lanes>() == std::declval<Lanes>());
 
 // The top bit of each byte of a comparison's result, byte i giving bit i.
-template <typename Mask>
-std::uint32_t lane_bits(const Mask& mask)
+std::uint32_t lane_bits(const LaneMask& mask)
 {
-    static_assert(sizeof(Mask) == LANES);
+    static_assert(sizeof(LaneMask) == LANES);
     std::uint64_t words[LANES / 8];
     std::memcpy(words, &mask, LANES);
     std::uint32_t bits = 0;
@@ -36,8 +38,7 @@ std::uint32_t lane_bits(const Mask& mask)
     return bits;
 }
 
-template <typename Mask>
-bool any_lane(const Mask& mask)
+bool any_lane(const LaneMask& mask)
 {
     std::uint64_t words[LANES / 8];
     std::memcpy(words, &mask, LANES);
@@ -54,13 +55,6 @@ public:
     {
     }
 
-    // Every chunk tag's first letter is its only one: a match needs the first
-    // two letters together, and a first letter on its own only starts a
-    // partial match that the next byte breaks and takes with it. So of a run
-    // of first letters just before a pair, every second one is taken so, and
-    // the pair's own first letter with them when the run is odd.
-    void by_pairs();
-
     // A first letter inside the tag could carry a match on: only the bytes
     // other than the first letter can be passed unseen.
     void by_first_letters()
@@ -72,6 +66,8 @@ public:
         }
     }
 
+    // The first two letters at `pair`, in file order: the scan begins a
+    // match there, or takes the first letter as the byte that breaks one.
     void consider_pair(std::size_t pair)
     {
         if (pair < q_) return;
@@ -126,27 +122,21 @@ __attribute__((target_clones("avx2", "default"))) void search_pairs(TagSearch& s
     Lanes firsts, seconds;
     std::memset(&firsts, first, LANES);
     std::memset(&seconds, second, LANES);
-    const auto firsts_at = [&](std::size_t from) {
-        Lanes bytes;
-        std::memcpy(&bytes, data + from, LANES);
-        return bytes == firsts;
-    };
-    const auto seconds_at = [&](std::size_t from) {
-        Lanes bytes;
-        std::memcpy(&bytes, data + from, LANES);
-        return bytes == seconds;
-    };
     std::size_t at = 0;
     // Two blocks a step, passed over together when neither holds a first
     // letter: enough reads under way at once to keep up with the memory.
     for (; at + 2 * BLOCK < size; at += 2 * BLOCK) {
-        const auto lanes = {firsts_at(at), firsts_at(at + LANES), firsts_at(at + 2 * LANES), firsts_at(at + 3 * LANES)};
-        const auto* first_lanes = std::data(lanes);
+        Lanes bytes[2 * BLOCK / LANES];
+        std::memcpy(bytes, data + at, sizeof bytes);
+        const LaneMask first_lanes[] = {bytes[0] == firsts, bytes[1] == firsts, bytes[2] == firsts,
+                                        bytes[3] == firsts};
         if (!any_lane(first_lanes[0] | first_lanes[1] | first_lanes[2] | first_lanes[3])) continue;
         for (std::size_t block = 0; block < 2; ++block) {
             const std::size_t start = at + block * BLOCK;
-            const auto near = first_lanes[2 * block] & seconds_at(start + 1);
-            const auto far = first_lanes[2 * block + 1] & seconds_at(start + LANES + 1);
+            Lanes next[BLOCK / LANES];
+            std::memcpy(next, data + start + 1, sizeof next);
+            const LaneMask near = first_lanes[2 * block] & (next[0] == seconds);
+            const LaneMask far = first_lanes[2 * block + 1] & (next[1] == seconds);
             if (!any_lane(near | far)) continue;
             for (std::uint64_t bits = lane_bits(near) | std::uint64_t{lane_bits(far)} << LANES; bits != 0;
                  bits &= bits - 1)
@@ -157,8 +147,6 @@ __attribute__((target_clones("avx2", "default"))) void search_pairs(TagSearch& s
         if (data[at] == first && data[at + 1] == second) search.consider_pair(at);
 }
 
-void TagSearch::by_pairs() { search_pairs(*this); }
-
 }  // namespace
 
 void find_tag_occurrences(const FileImage& image, std::string_view tag,
@@ -166,7 +154,7 @@ void find_tag_occurrences(const FileImage& image, std::string_view tag,
 {
     TagSearch search(image, tag, found);
     if (tag.find(tag[0], 1) == std::string_view::npos)
-        search.by_pairs();
+        search_pairs(search);
     else
         search.by_first_letters();
 }
