@@ -122,26 +122,31 @@ __attribute__((target_clones("avx2", "default"))) void search_pairs(TagSearch& s
     Lanes firsts, seconds;
     std::memset(&firsts, first, LANES);
     std::memset(&seconds, second, LANES);
+    // The pairs in the block at `start`, whose first letters are known.
+    const auto search_block = [&](std::size_t start, const LaneMask& near_firsts, const LaneMask& far_firsts) {
+        Lanes near_next, far_next;
+        std::memcpy(&near_next, data + start + 1, LANES);
+        std::memcpy(&far_next, data + start + LANES + 1, LANES);
+        const LaneMask near = near_firsts & (near_next == seconds);
+        const LaneMask far = far_firsts & (far_next == seconds);
+        if (!any_lane(near | far)) return;
+        for (std::uint64_t bits = lane_bits(near) | std::uint64_t{lane_bits(far)} << LANES; bits != 0; bits &= bits - 1)
+            search.consider_pair(start + static_cast<std::size_t>(std::countr_zero(bits)));
+    };
     std::size_t at = 0;
     // Two blocks a step, passed over together when neither holds a first
     // letter: enough reads under way at once to keep up with the memory.
     for (; at + 2 * BLOCK < size; at += 2 * BLOCK) {
-        Lanes bytes[2 * BLOCK / LANES];
-        std::memcpy(bytes, data + at, sizeof bytes);
-        const LaneMask first_lanes[] = {bytes[0] == firsts, bytes[1] == firsts, bytes[2] == firsts,
-                                        bytes[3] == firsts};
-        if (!any_lane(first_lanes[0] | first_lanes[1] | first_lanes[2] | first_lanes[3])) continue;
-        for (std::size_t block = 0; block < 2; ++block) {
-            const std::size_t start = at + block * BLOCK;
-            Lanes next[BLOCK / LANES];
-            std::memcpy(next, data + start + 1, sizeof next);
-            const LaneMask near = first_lanes[2 * block] & (next[0] == seconds);
-            const LaneMask far = first_lanes[2 * block + 1] & (next[1] == seconds);
-            if (!any_lane(near | far)) continue;
-            for (std::uint64_t bits = lane_bits(near) | std::uint64_t{lane_bits(far)} << LANES; bits != 0;
-                 bits &= bits - 1)
-                search.consider_pair(start + static_cast<std::size_t>(std::countr_zero(bits)));
-        }
+        Lanes bytes0, bytes1, bytes2, bytes3;
+        std::memcpy(&bytes0, data + at, LANES);
+        std::memcpy(&bytes1, data + at + LANES, LANES);
+        std::memcpy(&bytes2, data + at + 2 * LANES, LANES);
+        std::memcpy(&bytes3, data + at + 3 * LANES, LANES);
+        const LaneMask firsts0 = bytes0 == firsts, firsts1 = bytes1 == firsts;
+        const LaneMask firsts2 = bytes2 == firsts, firsts3 = bytes3 == firsts;
+        if (!any_lane(firsts0 | firsts1 | firsts2 | firsts3)) continue;
+        search_block(at, firsts0, firsts1);
+        search_block(at + BLOCK, firsts2, firsts3);
     }
     for (; at + 1 < size; ++at)
         if (data[at] == first && data[at + 1] == second) search.consider_pair(at);
