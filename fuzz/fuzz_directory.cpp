@@ -38,12 +38,12 @@ private:
     int year_;
 };
 
-// The tag search as the old program ran it, one byte at a time: a byte that
-// breaks a partial match is not tried as a new start, and the byte after a
-// match is passed over. Left out of the fuzzer's coverage: its comparisons
-// tell nothing about the program, and traced they would slow every run
-// fivefold.
-__attribute__((no_sanitize("coverage"))) std::vector<std::uint32_t> scanned_tag_positions(const FileImage& image, std::string_view tag)
+// The tag search one byte at a time: a byte that breaks a partial match is
+// not tried as a new start, and the byte after a match is passed over. Left
+// out of the fuzzer's coverage: its comparisons tell nothing about the
+// program, and traced they would slow every run fivefold.
+__attribute__((no_sanitize("coverage"))) std::vector<std::uint32_t> scanned_tag_positions(const FileImage& image,
+                                                                                          std::string_view tag)
 {
     std::vector<std::uint32_t> positions;
     std::size_t matched = 0;
@@ -57,11 +57,6 @@ __attribute__((no_sanitize("coverage"))) std::vector<std::uint32_t> scanned_tag_
         }
     }
     return positions;
-}
-
-bool ends_with(const std::string& text, const std::string& tail)
-{
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 }  // namespace
@@ -81,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     build_image_directory(image, detection.kind, *directory, console);
 
     fuzz::check(directory->count >= 0 && directory->count <= MAX_IMAGES, "the directory holds 0 to 1600 entries");
-    fuzz::check(ends_with(out.str(), std::to_string(directory->count) + " images recognised.\n"),
+    fuzz::check(out.str().ends_with(std::to_string(directory->count) + " images recognised.\n"),
                 "the count message shows the count recorded");
     if (detection.kind != KIND_IFF && detection.kind != KIND_SHP) {
         for (std::int32_t i = 0; i < directory->count; ++i) {

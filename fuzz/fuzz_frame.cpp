@@ -36,8 +36,9 @@ void fill_hidden_bytes(ScreenBuffer& screen, std::uint8_t canary)
 bool holds_picture_bottom_up(const BmpBytes& bmp, const ScreenBuffer& screen)
 {
     for (std::int32_t row = 0; row < SCREEN_HEIGHT; ++row) {
-        const std::size_t file_row = BMP_PIXEL_OFFSET + static_cast<std::size_t>((SCREEN_HEIGHT - 1 - row) * SCREEN_WIDTH);
-        if (std::memcmp(bmp.data() + file_row, screen.bytes.data() + row * SCREEN_WIDTH, SCREEN_WIDTH) != 0)
+        const auto file_row = static_cast<std::size_t>((SCREEN_HEIGHT - 1 - row) * SCREEN_WIDTH);
+        if (std::memcmp(bmp.data() + BMP_PIXEL_OFFSET + file_row, screen.bytes.data() + row * SCREEN_WIDTH,
+                        SCREEN_WIDTH) != 0)
             return false;
     }
     return true;

@@ -36,14 +36,26 @@ ByteString sprite(std::int32_t width, std::int32_t height, Shade shade)
     return glymr::encode_sprite(picture, width / 2, height / 2);
 }
 
-ByteString striped() { return sprite(12, 6, [](int x, int y) { return static_cast<std::uint8_t>(x < 6 ? 0x20 + y : 0x40); }); }
-ByteString noisy() { return sprite(5, 4, [](int x, int y) { return static_cast<std::uint8_t>((x * 37 + y * 11) % 7); }); }
-ByteString holed() { return sprite(9, 3, [](int x, int y) { return static_cast<std::uint8_t>(x % 3 == 1 ? 0 : 0x70 + y); }); }
+ByteString striped()
+{
+    return sprite(12, 6, [](int x, int y) { return static_cast<std::uint8_t>(x < 6 ? 0x20 + y : 0x40); });
+}
+
+ByteString noisy()
+{
+    return sprite(5, 4, [](int x, int y) { return static_cast<std::uint8_t>((x * 37 + y * 11) % 7); });
+}
+
+ByteString holed()
+{
+    return sprite(9, 3, [](int x, int y) { return static_cast<std::uint8_t>(x % 3 == 1 ? 0 : 0x70 + y); });
+}
 
 // The record of the decoder's worked example: a plain row and a run-encoded
 // row over a box of 4 x 2 pixels.
-const ByteString WORKED_EXAMPLE{0x02, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x06, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x10,
-                                0x11, 0x12, 0x09, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0x05, 0x20, 0x04, 0x21, 0x22, 0x00, 0x00};
+const ByteString WORKED_EXAMPLE{0x02, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x06, 0x00,
+                                0xFF, 0xFF, 0xFF, 0xFF, 0x10, 0x11, 0x12, 0x09, 0x00, 0xFF,
+                                0xFF, 0x00, 0x00, 0x05, 0x20, 0x04, 0x21, 0x22, 0x00, 0x00};
 
 ByteString nested(std::size_t tables)
 {
@@ -110,8 +122,10 @@ void sample_seeds(const fs::path& samples, const fs::path& corpus)
         for (std::int32_t k = 0; k < std::min(SPRITES_PER_SAMPLE, directory->count); ++k) {
             const auto begin = static_cast<std::size_t>(directory->offsets[static_cast<std::size_t>(k)]);
             std::size_t end = std::min(image.data.size(), begin + MOST_SPRITE_BYTES);
-            if (k + 1 < directory->count)
-                end = std::clamp(static_cast<std::size_t>(directory->offsets[static_cast<std::size_t>(k + 1)]), begin, end);
+            if (k + 1 < directory->count) {
+                const auto next = static_cast<std::size_t>(directory->offsets[static_cast<std::size_t>(k + 1)]);
+                end = std::clamp(next, begin, end);
+            }
             if (begin >= end) continue;
             const ByteString record(image.data.begin() + static_cast<std::ptrdiff_t>(begin),
                                     image.data.begin() + static_cast<std::ptrdiff_t>(end));

@@ -234,8 +234,8 @@ TEST(HostileFiles, ExtentsOf0xFFFFDrawNoBoxButTheirRows)
     ASSERT_EQ(frames.size(), 2u);
     const RecordedFrame& framed = frames[1];
     EXPECT_EQ(at(framed, 160, 100), FAR_PIXEL);
-    EXPECT_EQ(std::count_if(framed.pixels.begin(), framed.pixels.end(), [](std::uint8_t p) { return p == 7 || p == 8; }),
-              0);
+    auto box_or_frame = [](std::uint8_t p) { return p == 7 || p == 8; };
+    EXPECT_TRUE(std::none_of(framed.pixels.begin(), framed.pixels.end(), box_or_frame));
 }
 
 }  // namespace
