@@ -47,64 +47,43 @@ bool any_lane(const LaneMask& mask)
     return all != 0;
 }
 
-class TagSearch {
-public:
-    TagSearch(const FileImage& image, std::string_view tag, const std::function<void(std::uint32_t)>& found)
-        : data_(image.data.data()), size_(static_cast<std::size_t>(image.size)), tag_(tag), found_(found),
-          first_(static_cast<std::uint8_t>(tag[0]))
-    {
-    }
-
-    // A first letter inside the tag could carry a match on: only the bytes
-    // other than the first letter can be passed unseen.
-    void by_first_letters()
-    {
-        while (q_ < size_) {
-            const void* next = std::memchr(data_ + q_, first_, size_ - q_);
-            if (next == nullptr) return;
-            match_from(static_cast<std::size_t>(static_cast<const std::uint8_t*>(next) - data_));
-        }
-    }
-
-    // The first two letters at `pair`, in file order: the scan begins a
-    // match there, or takes the first letter as the byte that breaks one.
-    void consider_pair(std::size_t pair)
-    {
-        if (pair < q_) return;
-        std::size_t run = 0;
-        while (pair - run > q_ && data_[pair - run - 1] == first_) ++run;
-        if (run % 2 == 0)
-            match_from(pair);
-        else
-            q_ = pair + 1;
-    }
-
-private:
-    // The scan compares the first letter at `start`, at the start of the tag.
-    void match_from(std::size_t start)
-    {
-        std::size_t q = start + 1;
-        std::size_t matched = 1;
-        while (matched < tag_.size() && q < size_ && data_[q] == static_cast<std::uint8_t>(tag_[matched])) {
-            ++q;
-            ++matched;
-        }
-        if (matched == tag_.size()) found_(static_cast<std::uint32_t>(q));
-        // Passed over unread: after a tag, the first byte of its chunk's
-        // length; after a broken match, the byte that broke it, which is not
-        // compared with the first letter again.
-        q_ = q + 1;
-    }
-
-    friend void search_pairs(TagSearch& search);
-
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::string_view tag_;
-    const std::function<void(std::uint32_t)>& found_;
-    std::uint8_t first_;
-    std::size_t q_ = 0;  // the next byte the scan compares, at the start of the tag
+// The bytes searched, the tag, and where each match is reported.
+struct TagText {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::string_view tag;
+    const std::function<void(std::uint32_t)>& found;
 };
+
+// The scan compares the first letter at `start`, at the start of the tag;
+// gives the next byte it compares at the start of the tag again.
+std::size_t match_from(const TagText& text, std::size_t start)
+{
+    std::size_t q = start + 1;
+    std::size_t matched = 1;
+    while (matched < text.tag.size() && q < text.size &&
+           text.data[q] == static_cast<std::uint8_t>(text.tag[matched])) {
+        ++q;
+        ++matched;
+    }
+    if (matched == text.tag.size()) text.found(static_cast<std::uint32_t>(q));
+    // Passed over unread: after a tag, the first byte of its chunk's
+    // length; after a broken match, the byte that broke it, which is not
+    // compared with the first letter again.
+    return q + 1;
+}
+
+// A first letter inside the tag could carry a match on: only the bytes other
+// than the first letter can be passed unseen.
+void search_first_letters(const TagText& text)
+{
+    const auto first = static_cast<std::uint8_t>(text.tag[0]);
+    for (std::size_t q = 0; q < text.size;) {
+        const void* next = std::memchr(text.data + q, first, text.size - q);
+        if (next == nullptr) return;
+        q = match_from(text, static_cast<std::size_t>(static_cast<const std::uint8_t*>(next) - text.data));
+    }
+}
 
 // Every chunk tag's first letter is its only one: a match needs the first
 // two letters together, and a first letter on its own only starts a partial
@@ -113,25 +92,40 @@ private:
 // just before a pair every second one is taken so, the pair's own first
 // letter with them when the run is odd. Most blocks hold no first letter or
 // no pair, and for them no bits are gathered.
-__attribute__((target_clones("avx2", "default"))) void search_pairs(TagSearch& search)
+__attribute__((target_clones("avx2", "default"))) void search_pairs(const TagText& text)
 {
-    const std::uint8_t* const data = search.data_;
-    const std::size_t size = search.size_;
-    const std::uint8_t first = search.first_;
-    const auto second = static_cast<std::uint8_t>(search.tag_[1]);
+    const std::uint8_t* const data = text.data;
+    const std::size_t size = text.size;
+    const auto first = static_cast<std::uint8_t>(text.tag[0]);
+    const auto second = static_cast<std::uint8_t>(text.tag[1]);
+    std::size_t q = 0;  // the next byte the scan compares, at the start of the tag
+    // The first two letters at `pair`, in file order: the scan begins a
+    // match there, or takes the first letter as the byte that breaks one.
+    const auto consider_pair = [&](std::size_t pair) {
+        std::size_t run = 0;
+        while (pair - run > q && data[pair - run - 1] == first) ++run;
+        q = run % 2 == 0 ? match_from(text, pair) : pair + 1;
+    };
     Lanes firsts, seconds;
     std::memset(&firsts, first, LANES);
     std::memset(&seconds, second, LANES);
     // The pairs in the block at `start`, whose first letters are known.
-    const auto search_block = [&](std::size_t start, const LaneMask& near_firsts, const LaneMask& far_firsts) {
+    const auto search_block = [&](std::size_t start, const LaneMask& near_firsts,
+                                  const LaneMask& far_firsts) __attribute__((always_inline)) {
         Lanes near_next, far_next;
         std::memcpy(&near_next, data + start + 1, LANES);
         std::memcpy(&far_next, data + start + LANES + 1, LANES);
         const LaneMask near = near_firsts & (near_next == seconds);
         const LaneMask far = far_firsts & (far_next == seconds);
         if (!any_lane(near | far)) return;
-        for (std::uint64_t bits = lane_bits(near) | std::uint64_t{lane_bits(far)} << LANES; bits != 0; bits &= bits - 1)
-            search.consider_pair(start + static_cast<std::size_t>(std::countr_zero(bits)));
+        std::uint64_t bits = lane_bits(near) | std::uint64_t{lane_bits(far)} << LANES;
+        // Pairs the scan has passed already need no look.
+        const auto unpassed = [&]() -> std::uint64_t {
+            if (q <= start) return bits;
+            return q - start >= BLOCK ? 0 : bits & ~std::uint64_t{0} << (q - start);
+        };
+        for (bits = unpassed(); bits != 0; bits = unpassed())
+            consider_pair(start + static_cast<std::size_t>(std::countr_zero(bits)));
     };
     std::size_t at = 0;
     // Two blocks a step, passed over together when neither holds a first
@@ -149,7 +143,7 @@ __attribute__((target_clones("avx2", "default"))) void search_pairs(TagSearch& s
         search_block(at + BLOCK, firsts2, firsts3);
     }
     for (; at + 1 < size; ++at)
-        if (data[at] == first && data[at + 1] == second) search.consider_pair(at);
+        if (at >= q && data[at] == first && data[at + 1] == second) consider_pair(at);
 }
 
 }  // namespace
@@ -157,11 +151,11 @@ __attribute__((target_clones("avx2", "default"))) void search_pairs(TagSearch& s
 void find_tag_occurrences(const FileImage& image, std::string_view tag,
                           const std::function<void(std::uint32_t)>& found)
 {
-    TagSearch search(image, tag, found);
+    const TagText text{image.data.data(), static_cast<std::size_t>(image.size), tag, found};
     if (tag.find(tag[0], 1) == std::string_view::npos)
-        search_pairs(search);
+        search_pairs(text);
     else
-        search.by_first_letters();
+        search_first_letters(text);
 }
 
 }  // namespace glymr
