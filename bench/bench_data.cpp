@@ -111,7 +111,8 @@ const FileImage& iff_file()
             IffChunk chunk{std::string(CHUNK_TAGS[n % CHUNK_TAGS.size()]), {}};
             for (std::size_t t = 0; t < 4; ++t) {
                 SpriteTable table;
-                for (std::size_t s = 0; s < 8; ++s) table.sprites.push_back(sprites[(n * 7 + t * 3 + s) % sprites.size()]);
+                for (std::size_t s = 0; s < 8; ++s)
+                    table.sprites.push_back(sprites[(n * 7 + t * 3 + s) % sprites.size()]);
                 for (const ByteString& sprite : table.sprites) bytes += sprite.size() + 4;
                 chunk.tables.push_back(std::move(table));
             }

@@ -116,7 +116,7 @@ Bytes random_bytes(std::mt19937& random, std::size_t size, std::string_view alph
     std::uniform_int_distribution<int> any(0, 255);
     Bytes bytes(size);
     for (auto& b : bytes)
-        b = alphabet.empty() ? static_cast<std::uint8_t>(any(random)) : static_cast<std::uint8_t>(alphabet[pick(random)]);
+        b = static_cast<std::uint8_t>(alphabet.empty() ? any(random) : alphabet[pick(random)]);
     return bytes;
 }
 
