@@ -5,7 +5,9 @@
 # grown corpus reaches. Inputs that crash or break an invariant are copied to
 # fuzz/regressions/<target>/, and the script fails.
 #   scripts/fuzz_long.sh [executions per target, default 10000000]
-# The grown corpora stay in build-fuzz/long/<target>/corpus.
+# The grown corpora stay in build-fuzz/long/<target>/corpus; with
+# KEEP_CORPUS=1, those of their inputs that reach code the kept corpus does
+# not are added to fuzz/corpus/<target>/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/fuzz_common.sh
@@ -72,5 +74,11 @@ echo "fuzz_long: per file: llvm-cov report ${objects[*]} -instr-profile=$work/al
 if [ "$failed" -ne 0 ]; then
   echo "fuzz_long: FAILED (logs in $work)" >&2
   exit 1
+fi
+if [ "${KEEP_CORPUS:-0}" = 1 ]; then
+  for t in "${fuzz_targets[@]}"; do
+    "build-fuzz/fuzz/$t" -merge=1 "${fuzz_flags[@]}" "fuzz/corpus/$t" "$work/$t/corpus" >"$work/$t/merge.log" 2>&1
+    echo "fuzz_long: $t: $(grep -Eo '[0-9]+ new files' "$work/$t/merge.log" | tail -1) kept in fuzz/corpus/$t"
+  done
 fi
 echo "fuzz_long: no finding"
