@@ -3,11 +3,13 @@
 // fallback. Beyond surviving, the walks must keep the directory within its
 // 1600 entries, report the count they recorded, and the table walk must list
 // no sprite beyond the end of the file; the tag search must find exactly the
-// tags a plain byte-by-byte scan finds.
+// tags a plain byte-by-byte scan finds, and searching the ten tags side by
+// side must give the directory that ten searches in turn give.
 //
 // Input: byte 0 = settings (bits 0-1 the name, bit 2 a file last written in
 // 1991), the rest = the file.
 #include <array>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -88,6 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::vector<std::uint32_t> found;
         find_tag_occurrences(image, tag, [&](std::uint32_t position) { found.push_back(position); });
         fuzz::check(found == scanned_tag_positions(image, tag), "the tag search finds what a byte-by-byte scan finds");
+    }
+    if (detection.kind == KIND_IFF) {
+        auto one_tag_at_a_time = std::make_unique<ImageDirectory>();
+        for (std::string_view tag : CHUNK_TAGS) scan_for_tag(image, tag, *one_tag_at_a_time);
+        fuzz::check(one_tag_at_a_time->count == directory->count && one_tag_at_a_time->offsets == directory->offsets,
+                    "the ten tags searched side by side give the directory of ten searches in turn");
     }
     return 0;
 }

@@ -85,11 +85,10 @@ std::int32_t build_image_directory(const FileImage& image, FormatKind kind, Imag
 {
     directory.offsets.fill(0);
     directory.count = 0;
-    if (kind == KIND_IFF) {
-        for (std::string_view tag : CHUNK_TAGS) scan_for_tag(image, tag, directory);
-    } else {
+    if (kind == KIND_IFF)
+        scan_for_chunk_tags(image, directory);
+    else
         walk_shape_file(image, kind, directory);
-    }
     console.say(std::to_string(directory.count) + " images recognised.\n");
     return 0;
 }

@@ -33,6 +33,10 @@ std::int32_t build_image_directory(const FileImage& image, FormatKind kind, Imag
 // chunk behind every occurrence, in file order.
 void scan_for_tag(const FileImage& image, std::string_view tag, ImageDirectory& directory);
 
+// Walks what scan_for_tag would for each of the ten chunk tags in turn, in
+// the same order, but searches for all ten in one pass over the file.
+void scan_for_chunk_tags(const FileImage& image, ImageDirectory& directory);
+
 // The search of scan_for_tag: calls `found` with the position just past each
 // occurrence, in file order. A partial match that breaks starts again at the
 // next byte, and the byte after a match is passed over unread.

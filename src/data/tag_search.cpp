@@ -1,57 +1,74 @@
 // The tag search of the chunk walk. Its matches are those of a byte-by-byte
 // scan: a byte that breaks a partial match starts the search over without
 // being compared with the first letter, and the byte after a match is passed
-// over. Where a match can begin is looked for in blocks of bytes rather
-// than byte by byte.
+// over. Blocks of bytes are searched for the tag's first four letters side
+// by side; only where they stand is the byte-by-byte scan worked out, from
+// the nearest byte before at which it must be at the start of the tag again.
+#include "data/tag_search.h"
+
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <utility>
-
-#include "data/directory.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace glymr {
 
 namespace {
 
-// Bytes compared at once, and the bytes whose candidates make one word of
-// bits. Where the processor has wider registers than the baseline, a second
-// build of the search uses them.
+// Where the processor has wider registers than the baseline, a second build
+// of the block search uses them.
 using Lanes = std::uint8_t __attribute__((vector_size(32)));
 constexpr std::size_t LANES = sizeof(Lanes);
-constexpr std::size_t BLOCK = 64;
+constexpr std::size_t BLOCK = 128;
+constexpr std::size_t SETS = BLOCK / LANES;
+constexpr std::size_t WORD_BYTES = 64;  // bytes whose bits make one word
 // What comparing two sets of lanes gives: each byte all ones or zero.
 using LaneMask = decltype(std::declval<Lanes>() == std::declval<Lanes>());
+// The letters compared in the blocks. Two often stand together by chance in
+// dithered art ("CB" in a planet's edge); four hardly ever do.
+constexpr std::size_t LETTERS = 4;
+
+// Whether each of the lanes of bytes at `bytes` holds `letter`.
+[[gnu::always_inline]] inline void compare_lanes(LaneMask& equal, const std::uint8_t* bytes, const Lanes& letter)
+{
+    Lanes lanes;
+    std::memcpy(&lanes, bytes, LANES);
+    equal = lanes == letter;
+}
 
 // The top bit of each byte of a comparison's result, byte i giving bit i.
-std::uint32_t lane_bits(const LaneMask& mask)
+[[gnu::always_inline]] inline std::uint64_t lane_bits(const LaneMask& mask)
 {
-    static_assert(sizeof(LaneMask) == LANES);
+#if defined(__SSE2__)
+    __m128i halves[2];
+    std::memcpy(halves, &mask, LANES);
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(halves[0])) |
+           static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(halves[1]))) << 16;
+#else
     std::uint64_t words[LANES / 8];
     std::memcpy(words, &mask, LANES);
-    std::uint32_t bits = 0;
+    std::uint64_t bits = 0;
     for (std::size_t w = 0; w < LANES / 8; ++w) {
         std::uint64_t word = words[w];
         if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
         // Gathers the eight top bits into the top byte, the first byte's lowest.
-        bits |= static_cast<std::uint32_t>(((word & 0x8080808080808080u) * 0x0002040810204081u) >> 56) << (8 * w);
+        bits |= ((word & 0x8080808080808080u) * 0x0002040810204081u) >> 56 << (8 * w);
     }
     return bits;
+#endif
 }
 
-bool any_lane(const LaneMask& mask)
-{
-    std::uint64_t words[LANES / 8];
-    std::memcpy(words, &mask, LANES);
-    std::uint64_t all = 0;
-    for (std::uint64_t word : words) all |= word;
-    return all != 0;
-}
-
-// The bytes searched, the tag, and where each match is reported.
+// The bytes searched, the tag, the stretch [from, to) in which matches
+// begin, and where each match is reported.
 struct TagText {
     const std::uint8_t* data;
     std::size_t size;
     std::string_view tag;
+    std::size_t from;
+    std::size_t to;
     const std::function<void(std::uint32_t)>& found;
 };
 
@@ -73,89 +90,98 @@ std::size_t match_from(const TagText& text, std::size_t start)
     return q + 1;
 }
 
-// A first letter inside the tag could carry a match on: only the bytes other
-// than the first letter can be passed unseen.
-void search_first_letters(const TagText& text)
+// The scan is at the start of the tag at `q` and no match begins between
+// there and `candidate`, where the tag's first letters stand. Carries the
+// scan on until it has passed the candidate, reporting the match if one
+// begins there, and gives where it is then at the start of the tag again.
+// A match in progress began at a first letter at most the tag's length
+// back, so where no first letter stands in that many bytes before, the scan
+// is at the start of the tag: the scan is carried on from the nearest such
+// byte, not from `q`.
+std::size_t pass_candidate(const TagText& text, std::size_t q, std::size_t candidate)
 {
     const auto first = static_cast<std::uint8_t>(text.tag[0]);
-    for (std::size_t q = 0; q < text.size;) {
-        const void* next = std::memchr(text.data + q, first, text.size - q);
-        if (next == nullptr) return;
-        q = match_from(text, static_cast<std::size_t>(static_cast<const std::uint8_t*>(next) - text.data));
+    const std::size_t reach = text.tag.size();
+    std::size_t start = candidate;
+    for (bool moved = true; moved && start > q;) {
+        const std::size_t low = std::max(q, start >= reach ? start - reach : 0);
+        moved = false;
+        for (std::size_t y = start; y > low;) {
+            if (text.data[--y] == first) {
+                start = y;
+                moved = true;
+                break;
+            }
+        }
     }
+    std::size_t at = start;
+    while (at <= candidate) at = text.data[at] == first ? match_from(text, at) : at + 1;
+    return at;
 }
 
-// Every chunk tag's first letter is its only one: a match needs the first
-// two letters together, and a first letter on its own only starts a partial
-// match that the next byte breaks and takes with it. So the blocks are
-// searched for pairs of the first two letters, and of a run of first letters
-// just before a pair every second one is taken so, the pair's own first
-// letter with them when the run is odd. Most blocks hold no first letter or
-// no pair, and for them no bits are gathered.
-__attribute__((target_clones("avx2", "default"))) void search_pairs(const TagText& text)
+// The places in the block at `bytes` where the tag's first four letters
+// stand, byte i of each half of the block giving bit i of its word. Most
+// blocks go no further than two letters; gives whether any stand.
+[[gnu::always_inline]] inline bool candidates_in_block(const std::uint8_t* bytes, const Lanes (&letters)[LETTERS],
+                                                       std::uint64_t (&bits)[BLOCK / WORD_BYTES])
 {
-    const std::uint8_t* const data = text.data;
-    const std::size_t size = text.size;
-    const auto first = static_cast<std::uint8_t>(text.tag[0]);
-    const auto second = static_cast<std::uint8_t>(text.tag[1]);
-    std::size_t q = 0;  // the next byte the scan compares, at the start of the tag
-    // The first two letters at `pair`, in file order: the scan begins a
-    // match there, or takes the first letter as the byte that breaks one.
-    const auto consider_pair = [&](std::size_t pair) {
-        std::size_t run = 0;
-        while (pair - run > q && data[pair - run - 1] == first) ++run;
-        q = run % 2 == 0 ? match_from(text, pair) : pair + 1;
-    };
-    Lanes firsts, seconds;
-    std::memset(&firsts, first, LANES);
-    std::memset(&seconds, second, LANES);
-    // The pairs in the block at `start`, whose first letters are known.
-    const auto search_block = [&](std::size_t start, const LaneMask& near_firsts,
-                                  const LaneMask& far_firsts) __attribute__((always_inline)) {
-        Lanes near_next, far_next;
-        std::memcpy(&near_next, data + start + 1, LANES);
-        std::memcpy(&far_next, data + start + LANES + 1, LANES);
-        const LaneMask near = near_firsts & (near_next == seconds);
-        const LaneMask far = far_firsts & (far_next == seconds);
-        if (!any_lane(near | far)) return;
-        std::uint64_t bits = lane_bits(near) | std::uint64_t{lane_bits(far)} << LANES;
-        // Pairs the scan has passed already need no look.
-        const auto unpassed = [&]() -> std::uint64_t {
-            if (q <= start) return bits;
-            return q - start >= BLOCK ? 0 : bits & ~std::uint64_t{0} << (q - start);
-        };
-        for (bits = unpassed(); bits != 0; bits = unpassed())
-            consider_pair(start + static_cast<std::size_t>(std::countr_zero(bits)));
-    };
-    std::size_t at = 0;
-    // Two blocks a step, passed over together when neither holds a first
-    // letter: enough reads under way at once to keep up with the memory.
-    for (; at + 2 * BLOCK < size; at += 2 * BLOCK) {
-        Lanes bytes0, bytes1, bytes2, bytes3;
-        std::memcpy(&bytes0, data + at, LANES);
-        std::memcpy(&bytes1, data + at + LANES, LANES);
-        std::memcpy(&bytes2, data + at + 2 * LANES, LANES);
-        std::memcpy(&bytes3, data + at + 3 * LANES, LANES);
-        const LaneMask firsts0 = bytes0 == firsts, firsts1 = bytes1 == firsts;
-        const LaneMask firsts2 = bytes2 == firsts, firsts3 = bytes3 == firsts;
-        if (!any_lane(firsts0 | firsts1 | firsts2 | firsts3)) continue;
-        search_block(at, firsts0, firsts1);
-        search_block(at + BLOCK, firsts2, firsts3);
+    LaneMask found[SETS];
+    LaneMask any{};
+    for (std::size_t l = 0; l < SETS; ++l) {
+        LaneMask second;
+        compare_lanes(found[l], bytes + l * LANES, letters[0]);
+        compare_lanes(second, bytes + l * LANES + 1, letters[1]);
+        found[l] &= second;
+        any |= found[l];
     }
-    for (; at + 1 < size; ++at)
-        if (at >= q && data[at] == first && data[at + 1] == second) consider_pair(at);
+    if (lane_bits(any) == 0) return false;
+    for (std::uint64_t& word : bits) word = 0;
+    for (std::size_t l = 0; l < SETS; ++l) {
+        for (std::size_t k = 2; k < LETTERS; ++k) {
+            LaneMask next;
+            compare_lanes(next, bytes + l * LANES + k, letters[k]);
+            found[l] &= next;
+        }
+        bits[l * LANES / WORD_BYTES] |= lane_bits(found[l]) << (l * LANES % WORD_BYTES);
+    }
+    return true;
+}
+
+__attribute__((target_clones("avx2", "default"))) std::size_t search_stretch(const TagText& text, std::size_t q)
+{
+    Lanes letters[LETTERS];
+    for (std::size_t k = 0; k < LETTERS; ++k) std::memset(&letters[k], text.tag[k], LANES);
+    const auto take = [&](std::size_t candidate) {
+        if (candidate >= q) q = pass_candidate(text, q, candidate);
+    };
+    std::size_t at = text.from;
+    for (; at + BLOCK <= text.to && at + BLOCK + LETTERS - 1 <= text.size; at += BLOCK) {
+        std::uint64_t words[BLOCK / WORD_BYTES];
+        if (!candidates_in_block(text.data + at, letters, words)) continue;
+        for (std::size_t w = 0; w < BLOCK / WORD_BYTES; ++w)
+            for (std::uint64_t bits = words[w]; bits != 0; bits &= bits - 1)
+                take(at + w * WORD_BYTES + static_cast<std::size_t>(std::countr_zero(bits)));
+    }
+    for (; at < text.to && at + LETTERS <= text.size; ++at)
+        if (std::memcmp(text.data + at, text.tag.data(), LETTERS) == 0) take(at);
+    return q;
 }
 
 }  // namespace
 
+void search_tag_stretch(const FileImage& image, TagSearch& search, std::size_t from, std::size_t to,
+                        const std::function<void(std::uint32_t)>& found)
+{
+    const auto size = static_cast<std::size_t>(image.size);
+    const TagText text{image.data.data(), size, search.tag, from, std::min(to, size), found};
+    if (text.from < text.to) search.next = search_stretch(text, search.next);
+}
+
 void find_tag_occurrences(const FileImage& image, std::string_view tag,
                           const std::function<void(std::uint32_t)>& found)
 {
-    const TagText text{image.data.data(), static_cast<std::size_t>(image.size), tag, found};
-    if (tag.find(tag[0], 1) == std::string_view::npos)
-        search_pairs(text);
-    else
-        search_first_letters(text);
+    TagSearch search{tag};
+    search_tag_stretch(image, search, 0, static_cast<std::size_t>(image.size), found);
 }
 
 }  // namespace glymr

@@ -137,24 +137,67 @@ TEST(TagSearchRandom, FindsWhatTheByteByByteScanFinds)
     }
 }
 
+// A chunk holding one shape table of two sprites.
+Bytes small_chunk(std::string_view tag)
+{
+    Bytes chunk = text(tag);
+    const Bytes body = testing::le_words({0, 20, 12, 16, 0, 0});  // length, then a table of two entries
+    chunk.insert(chunk.end(), body.begin(), body.end());
+    testing::put_be32(chunk, tag.size(), 24);
+    return chunk;
+}
+
+void put_chunk(Bytes& bytes, std::size_t at, std::string_view tag)
+{
+    const Bytes chunk = small_chunk(tag);
+    std::copy(chunk.begin(), chunk.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
 // Real chunks among the letters, so that the directories have offsets to compare.
 TEST(TagSearchRandom, ChunksAmongTagLettersGiveTheSameDirectory)
 {
     std::mt19937 random(99);
     Bytes bytes = random_bytes(random, 20000, "SHAPVCFROBKLEIGDUNMT");
-    for (std::size_t at = 100; at + 40 < bytes.size(); at += 997) {
-        const std::string_view tag = CHUNK_TAGS[at % CHUNK_TAGS.size()];
-        Bytes chunk = text(tag);
-        const Bytes body = testing::le_words({0, 20, 12, 16, 0, 0});  // length, then a table of two entries
-        chunk.insert(chunk.end(), body.begin(), body.end());
-        testing::put_be32(chunk, tag.size(), 24);
-        std::copy(chunk.begin(), chunk.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
-    }
+    for (std::size_t at = 100; at + 40 < bytes.size(); at += 997) put_chunk(bytes, at, CHUNK_TAGS[at % CHUNK_TAGS.size()]);
     expect_same_as_plain_scan(bytes, "chunks among letters");
     ImageDirectory built;
     std::ostringstream said;
     build_image_directory(image_of(bytes), KIND_IFF, built, Console{said});
     EXPECT_GT(built.count, 0);
+}
+
+// The ten searches go over the file side by side, a stretch of 64 KiB at a
+// time, and hold back up to 512 chunks of each later tag. Tags across the
+// joins of stretches, runs of letters that reach over them, and later tags
+// with more chunks in one stretch than they can hold must all come out as
+// ten searches one after the other would have them.
+TEST(TagSearchStretches, LongFilesGiveTheSameDirectory)
+{
+    constexpr std::size_t STRETCH = 64 * 1024;
+    std::mt19937 random(7);
+    Bytes bytes = random_bytes(random, 5 * STRETCH + 1000, "CBAKSHVP");
+    // Over the joins: the tag, or a run of first letters, cut by each.
+    for (std::size_t join = STRETCH; join < bytes.size(); join += STRETCH) {
+        put_chunk(bytes, join - 2, CHUNK_TAGS[join / STRETCH]);
+        std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(join + 500), 7, 'C');
+        put_chunk(bytes, join + 507, "CBAK");
+    }
+    expect_same_as_plain_scan(bytes, "tag letters over five stretches");
+
+    // 600 "VSHP" and 100 "CFRO" chunks in the first stretch, more of both in
+    // the third, and "SHAP" chunks last of all: 1500 sprites, fewer than the
+    // directory holds, so that every offset's place is compared.
+    Bytes chunks(3 * STRETCH, 'x');
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < 600; ++i, at += 28) put_chunk(chunks, at, "VSHP");
+    for (std::size_t i = 0; i < 100; ++i, at += 28) put_chunk(chunks, at, i % 2 == 0 ? "CFRO" : "VSHP");
+    for (std::size_t i = 0; i < 20; ++i) put_chunk(chunks, 2 * STRETCH + 28 * i, i % 2 == 0 ? "CFRO" : "VSHP");
+    for (std::size_t i = 0; i < 30; ++i) put_chunk(chunks, 3 * STRETCH - 1000 + 28 * i, "SHAP");
+    expect_same_as_plain_scan(chunks, "more chunks of a later tag than it can hold");
+    ImageDirectory built;
+    std::ostringstream said;
+    build_image_directory(image_of(chunks), KIND_IFF, built, Console{said});
+    EXPECT_EQ(built.count, 1500);
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+#pragma once
+// The chunk tag search, made in stretches: the directory's ten searches go
+// side by side over stretches of the file that stay in the processor's cache.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "data/file_image.h"
+
+namespace glymr {
+
+// One tag's search (of four letters or more) between stretches. `next` is where the last match or
+// broken match left it, the next byte it compares with the first letter;
+// the bytes between there and the stretch searched last hold no match.
+struct TagSearch {
+    std::string_view tag;
+    std::size_t next = 0;
+};
+
+// Goes on with `search` over the stretch [from, to), which begins where the
+// stretch before it ended: calls `found` with the position just past each
+// match that begins in the stretch, in file order. A match may read past `to`.
+void search_tag_stretch(const FileImage& image, TagSearch& search, std::size_t from, std::size_t to,
+                        const std::function<void(std::uint32_t)>& found);
+
+}  // namespace glymr
