@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "fuzz_input.h"
-#include "reference_sprite.h"
+#include "support/reference_sprite.h"
 #include "render/sprite.h"
 
 namespace {
@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::int32_t decode_end = UNMOVED;
     draw_sprite(image, cursor, origin.x, origin.y, show_frame, *screen, decode_end);
-    const fuzz::ReferenceEnd reference =
-        fuzz::reference_draw_sprite(image, cursor, origin.x, origin.y, show_frame, *expected);
+    const testing::ReferenceEnd reference =
+        testing::reference_draw_sprite(image, cursor, origin.x, origin.y, show_frame, *expected);
 
     fuzz::check(std::memcmp(screen->bytes.data(), expected->bytes.data(), SCREEN_STORAGE) == 0,
                 "the decoder draws what the reference draws");

@@ -30,7 +30,6 @@ public:
     }
 
     void span(std::int32_t x, std::int32_t, const std::uint8_t*, std::int32_t count) { take(x, count); }
-    void fill(std::int32_t x, std::int32_t, std::uint8_t, std::int32_t count) { take(x, count); }
 
     bool plausible() const { return plausible_ && pixels_ > 0; }
 

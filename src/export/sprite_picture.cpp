@@ -28,7 +28,6 @@ public:
     }
 
     void span(std::int32_t x, std::int32_t y, const std::uint8_t*, std::int32_t count) { cover(x, y, count); }
-    void fill(std::int32_t x, std::int32_t y, std::uint8_t, std::int32_t count) { cover(x, y, count); }
 
 private:
     void cover(std::int32_t x, std::int32_t y, std::int32_t count)
@@ -52,12 +51,6 @@ public:
     {
         const std::size_t at = place(x, y, count);
         std::memcpy(picture_.pixels.data() + at, pixels, static_cast<std::size_t>(count));
-    }
-
-    void fill(std::int32_t x, std::int32_t y, std::uint8_t index, std::int32_t count)
-    {
-        const std::size_t at = place(x, y, count);
-        std::memset(picture_.pixels.data() + at, index, static_cast<std::size_t>(count));
     }
 
 private:

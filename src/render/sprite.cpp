@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <cstring>
 
 #include "render/sprite_walk.h"
@@ -50,95 +49,19 @@ void fill_bytes(std::uint8_t* to, std::uint8_t index, std::int32_t count)
     store_bytes(to, count, [&pattern](std::size_t, std::size_t) { return pattern.data(); });
 }
 
-// The longest row a row header can declare, and the longest run.
-constexpr std::int32_t MAX_PIXEL_COUNT = 32767;
-constexpr std::int32_t MAX_RUN_LENGTH = 127;
-// Runs are moved in whole blocks; the tail of a run's last block spills
-// into room the next run overwrites.
-constexpr std::int32_t BLOCK = 16;
-// A run's code, its bytes rounded up to whole blocks and the image's last
-// byte, which a run never uses: while this many bytes lie ahead, a run needs
-// no test against the end of the image.
-constexpr std::int32_t UNCHECKED_RUN_BYTES = 1 + (MAX_RUN_LENGTH + BLOCK - 1) / BLOCK * BLOCK + 1;
-
-// A run-encoded row is decoded here first and then stored in one piece:
-// its pixel count, the overshoot of its last run, and the spill of a block.
-using RowPixels = std::array<std::uint8_t, MAX_PIXEL_COUNT + MAX_RUN_LENGTH + BLOCK>;
-
-// A run written in whole blocks: the last one spills past the run, into
-// room that a later run of the row overwrites or that is never stored.
-void fill_run(std::uint8_t* to, std::uint8_t index, std::int32_t length)
-{
-    std::array<std::uint8_t, BLOCK> block;
-    block.fill(index);
-    for (std::int32_t at = 0; at < length; at += BLOCK) std::memcpy(to + at, block.data(), BLOCK);
-}
-
-void copy_run(std::uint8_t* to, const std::uint8_t* from, std::int32_t length)
-{
-    for (std::int32_t at = 0; at < length; at += BLOCK) std::memcpy(to + at, from + at, BLOCK);
-}
-
-struct DecodedRuns {
-    std::int32_t drawn = 0;  // pixels decoded, the last run's overshoot included
-    bool cut = false;        // the image ended inside the row
-};
-
-// The runs of one row, until they reach `pixel_count`. A run is drawn whole,
-// also past the count; a run code, repeat value or literal byte is used only
-// when another byte of the image follows it.
-DecodedRuns decode_runs(SpriteReader& reader, std::int32_t pixel_count, RowPixels& row)
-{
-    std::int32_t drawn = 0;
-    const std::int32_t unchecked = reader.usable(std::numeric_limits<std::int32_t>::max()) - (UNCHECKED_RUN_BYTES - 1);
-    if (unchecked > 0) {
-        const std::uint8_t* const start = reader.here();
-        const std::uint8_t* const stop = start + unchecked;
-        const std::uint8_t* at = start;
-        while (drawn < pixel_count && at < stop) {
-            const std::int32_t length = at[0] >> 1;
-            if ((at[0] & 1) != 0) {
-                fill_run(row.data() + drawn, at[1], length);
-                at += 2;
-            } else {
-                copy_run(row.data() + drawn, at + 1, length);
-                at += 1 + length;
-            }
-            drawn += length;
-        }
-        reader.skip(static_cast<std::int32_t>(at - start));
-    }
-    // Near the end of the image every byte is tested before it is used.
-    while (drawn < pixel_count) {
-        if (reader.usable(1) == 0) return {drawn, true};
-        const std::uint8_t code = reader.next_byte();
-        const std::int32_t length = code >> 1;
-        if (code & 1) {
-            if (reader.usable(1) == 0) return {drawn, true};
-            std::memset(row.data() + drawn, reader.next_byte(), static_cast<std::size_t>(length));
-        } else {
-            const std::int32_t taken = reader.usable(length);
-            std::memcpy(row.data() + drawn, reader.here(), static_cast<std::size_t>(taken));
-            reader.skip(taken);
-            if (taken < length) return {drawn + taken, true};
-        }
-        drawn += length;
-    }
-    return {drawn, false};
-}
-
 // Stores into the screen storage. Every position is reduced modulo 65536,
 // so nothing is clipped and no pixel is tested.
-class ScreenWriter {
+class ScreenSink {
 public:
-    ScreenWriter(ScreenBuffer& screen, std::int32_t origin_x, std::int32_t origin_y)
-        : bytes_(screen.bytes.data()), origin_x_(origin_x), origin_y_(origin_y)
+    ScreenSink(ScreenBuffer& screen, std::int32_t origin_x, std::int32_t origin_y, bool show_frame)
+        : bytes_(screen.bytes.data()), origin_x_(origin_x), origin_y_(origin_y), show_frame_(show_frame)
     {
     }
 
-    void box_and_frame(const SpriteHeader& h)
+    // The box and frame, when shown, go down before any pixel.
+    void header(const SpriteHeader& h)
     {
-        if (h.right + h.left > BOX_MAX_SPAN_X || h.top + h.bottom > BOX_MAX_SPAN_Y) return;
+        if (!show_frame_ || h.right + h.left > BOX_MAX_SPAN_X || h.top + h.bottom > BOX_MAX_SPAN_Y) return;
         const std::int32_t width = h.left + h.right + 1;
         for (std::int32_t y = -h.top; y <= h.bottom; ++y) fill(-h.left, y, BOX_COLOUR, width);
         // The frame runs one pixel outside the box; its corners belong to the
@@ -159,6 +82,7 @@ public:
         });
     }
 
+private:
     void fill(std::int32_t x, std::int32_t y, std::uint8_t index, std::int32_t count)
     {
         store_wrapped(x, y, count, [index](std::uint8_t* to, std::int32_t, std::int32_t n) {
@@ -166,7 +90,6 @@ public:
         });
     }
 
-private:
     // The part of a stretch that runs off the last byte goes on at byte 0;
     // store(to, done, n) writes its n bytes from the done-th on.
     template <typename Store>
@@ -188,6 +111,7 @@ private:
     std::uint8_t* bytes_;
     std::int32_t origin_x_;
     std::int32_t origin_y_;
+    bool show_frame_;
 };
 
 }  // namespace
@@ -195,36 +119,9 @@ private:
 void draw_sprite(const FileImage& image, std::int32_t cursor, std::int32_t origin_x, std::int32_t origin_y,
                  bool show_frame, ScreenBuffer& screen, std::int32_t& decode_end)
 {
-    ScreenWriter writer(screen, origin_x, origin_y);
-    SpriteReader reader(image, cursor);
-    SpriteHeader header;
-    header.right = reader.next_word();
-    header.left = reader.next_word();
-    header.top = reader.next_word();
-    header.bottom = reader.next_word();
-    if (show_frame) writer.box_and_frame(header);
-
-    RowPixels row;
-    for (;;) {
-        const std::uint16_t row_header = reader.next_word();
-        if (row_header == 0) {
-            decode_end = reader.position();
-            return;
-        }
-        const std::int32_t x = static_cast<std::int16_t>(reader.next_word());
-        const std::int32_t y = static_cast<std::int16_t>(reader.next_word());
-        const std::int32_t pixel_count = row_header >> 1;
-        if ((row_header & 1) == 0) {
-            const std::int32_t taken = reader.usable(pixel_count);
-            writer.span(x, y, reader.here(), taken);
-            if (taken < pixel_count) return;
-            reader.skip(taken);
-            continue;
-        }
-        const DecodedRuns runs = decode_runs(reader, pixel_count, row);
-        writer.span(x, y, row.data(), runs.drawn);
-        if (runs.cut) return;
-    }
+    ScreenSink sink(screen, origin_x, origin_y, show_frame);
+    const SpriteWalkEnd end = walk_sprite(image, cursor, sink);
+    if (end.ended_normally) decode_end = end.end;
 }
 
 }  // namespace glymr

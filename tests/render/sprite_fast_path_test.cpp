@@ -1,7 +1,8 @@
-// The decoder moves long stretches of runs in whole blocks while the image
-// has plenty of bytes left; these cases hold it to a plain pixel-by-pixel
-// decoder on records big enough for that path to run, cut near their end,
-// wrapping around the screen storage, and made of random bytes.
+// The decoder moves runs in whole blocks while the image has plenty of bytes
+// left and stores whole rows at once; these cases hold it to the literal
+// pixel-by-pixel decoder on records big enough for that path to run, cut
+// near their end, wrapping around the screen storage, and made of random
+// bytes.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -9,56 +10,13 @@
 #include <vector>
 
 #include "render/sprite.h"
-#include "render/sprite_walk.h"
+#include "support/reference_sprite.h"
 #include "support/test_support.h"
 
 namespace glymr {
 namespace {
 
 using testing::Bytes;
-
-// Every pixel stored on its own, the box and frame drawn as the viewer
-// describes them, nothing batched.
-class PixelByPixel {
-public:
-    PixelByPixel(ScreenBuffer& screen, std::int32_t origin_x, std::int32_t origin_y, bool show_frame)
-        : screen_(screen), origin_x_(origin_x), origin_y_(origin_y), show_frame_(show_frame)
-    {
-    }
-
-    void header(const SpriteHeader& h)
-    {
-        if (!show_frame_ || h.right + h.left > 319 || h.top + h.bottom > 199) return;
-        const std::int32_t x0 = origin_x_ - h.left, x1 = origin_x_ + h.right;
-        const std::int32_t y0 = origin_y_ - h.top, y1 = origin_y_ + h.bottom;
-        for (std::int32_t r = y0; r <= y1; ++r)
-            for (std::int32_t c = x0; c <= x1; ++c) put_pixel(screen_, c, r, BOX_COLOUR);
-        for (std::int32_t c = x0 - 1; c <= x1 + 1; ++c) {
-            put_pixel(screen_, c, y0 - 1, FRAME_COLOUR);
-            put_pixel(screen_, c, y1 + 1, FRAME_COLOUR);
-        }
-        for (std::int32_t r = y0; r <= y1; ++r) {
-            put_pixel(screen_, x0 - 1, r, FRAME_COLOUR);
-            put_pixel(screen_, x1 + 1, r, FRAME_COLOUR);
-        }
-    }
-
-    void span(std::int32_t x, std::int32_t y, const std::uint8_t* pixels, std::int32_t count)
-    {
-        for (std::int32_t i = 0; i < count; ++i) put_pixel(screen_, origin_x_ + x + i, origin_y_ + y, pixels[i]);
-    }
-
-    void fill(std::int32_t x, std::int32_t y, std::uint8_t index, std::int32_t count)
-    {
-        for (std::int32_t i = 0; i < count; ++i) put_pixel(screen_, origin_x_ + x + i, origin_y_ + y, index);
-    }
-
-private:
-    ScreenBuffer& screen_;
-    std::int32_t origin_x_;
-    std::int32_t origin_y_;
-    bool show_frame_;
-};
 
 struct Drawn {
     ScreenBuffer screen;
@@ -87,8 +45,8 @@ void expect_same_as_plain_decoder(const Bytes& bytes, const Placement& at, const
     Drawn fast, plain;
     fast.screen = plain.screen = patterned_screen();
     draw_sprite(image, at.cursor, at.origin_x, at.origin_y, at.show_frame, fast.screen, fast.decode_end);
-    PixelByPixel sink(plain.screen, at.origin_x, at.origin_y, at.show_frame);
-    const SpriteWalkEnd end = walk_sprite(image, at.cursor, sink);
+    const testing::ReferenceEnd end =
+        testing::reference_draw_sprite(image, at.cursor, at.origin_x, at.origin_y, at.show_frame, plain.screen);
     if (end.ended_normally) plain.decode_end = end.end;
 
     EXPECT_EQ(fast.decode_end, plain.decode_end) << label;

@@ -1,6 +1,6 @@
-#include "reference_sprite.h"
+#include "support/reference_sprite.h"
 
-namespace glymr::fuzz {
+namespace glymr::testing {
 
 namespace {
 
@@ -109,4 +109,4 @@ ReferenceEnd reference_draw_sprite(const FileImage& image, std::int32_t cursor, 
     }
 }
 
-}  // namespace glymr::fuzz
+}  // namespace glymr::testing
