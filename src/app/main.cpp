@@ -7,6 +7,7 @@
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    // A program can be started with no argv[0] at all; that is no argument either.
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     return glymr::run_program(args, std::cout);
 }

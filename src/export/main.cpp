@@ -10,7 +10,8 @@
 
 int main(int argc, char** argv)
 {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    // A program can be started with no argv[0] at all; that is no argument either.
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     glymr::PosixFileSystem fs;
     const glymr::ExportStreams streams{std::cout, std::cerr, isatty(STDERR_FILENO) == 1};
     return glymr::run_export(args, streams, fs);
