@@ -186,7 +186,8 @@ TEST(SdlDisplay, WithoutAWindowKeysComeFromTheConsole)
 
 TEST(SdlDisplay, ReportsSdlsReasonWhenNoWindowCanBeOpened)
 {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "no-such-video-driver");
+    // Overrides SDL_VIDEODRIVER too, should the environment name a driver that works.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "no-such-video-driver", SDL_HINT_OVERRIDE);
     SdlDisplay display("Glymmer - TEST.WC1", [] { return std::uint8_t{0}; });
     std::string why;
     EXPECT_EQ(display.enter_graphics_mode(why), -1);
