@@ -32,6 +32,9 @@ bool directory_full(const ImageDirectory& directory)
 void collect_table_offsets(const FileImage& image, std::uint32_t base, std::uint32_t entries_end,
                            std::uint32_t limit, ImageDirectory& directory)
 {
+    // A full directory takes nothing more: the chunks of an IFF file found
+    // after it filled would otherwise each still read a table of millions of entries.
+    if (directory_full(directory)) return;
     const std::int32_t count_before = directory.count;
     for (std::uint32_t j = base + 4; j < entries_end; j += 4) {
         const std::optional<std::uint32_t> entry = read_le24(image, j);

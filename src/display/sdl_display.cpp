@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <string>
 #include <utility>
 
 #include "display/dac_colours.h"
@@ -11,6 +12,37 @@
 #include "display/sdl_window.h"
 
 namespace glymr {
+
+namespace {
+
+// With no display to show on, SDL falls back to a video driver that draws
+// nowhere and reads no keys; the viewer would then wait unseen for a key
+// that cannot come. Such a driver serves only when it is asked for by name
+// (SDL_VIDEODRIVER, or the hint of the same name).
+bool draws_nowhere(const char* driver)
+{
+    for (const char* unseen : {"offscreen", "dummy", "evdev"})
+        if (SDL_strcasecmp(driver, unseen) == 0) return true;
+    return false;
+}
+
+bool asked_for(const char* driver)
+{
+    const char* wanted = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (wanted == nullptr) return false;
+    // The hint may name several drivers, separated by commas.
+    const std::size_t length = SDL_strlen(driver);
+    for (const char* name = wanted; *name != '\0';) {
+        const char* comma = SDL_strchr(name, ',');
+        const std::size_t name_length = comma ? static_cast<std::size_t>(comma - name) : SDL_strlen(name);
+        if (name_length == length && SDL_strncasecmp(name, driver, length) == 0) return true;
+        if (comma == nullptr) break;
+        name = comma + 1;
+    }
+    return false;
+}
+
+}  // namespace
 
 struct SdlDisplay::Session {
     std::unique_ptr<SdlWindow> window;
@@ -88,6 +120,12 @@ int SdlDisplay::enter_graphics_mode(std::string& why)
     if (session_) return 0;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         why = SDL_GetError();
+        return -1;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && draws_nowhere(driver) && !asked_for(driver)) {
+        why = std::string("no display to show it on (SDL found only its ") + driver + " video driver)";
+        SDL_Quit();
         return -1;
     }
     auto session = std::make_unique<Session>();

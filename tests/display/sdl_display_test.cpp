@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "display/palettes.h"
 #include "display/sdl_test_support.h"
+#include "support/test_support.h"
 
 namespace glymr {
 namespace {
@@ -192,6 +196,57 @@ TEST(SdlDisplay, ReportsSdlsReasonWhenNoWindowCanBeOpened)
     std::string why;
     EXPECT_EQ(display.enter_graphics_mode(why), -1);
     EXPECT_FALSE(why.empty());
+    SDL_ClearHints();
+}
+
+// An environment variable set or cleared for the life of a test, then put back.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : name_(name)
+    {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value != nullptr)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedVariable()
+    {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// With no display at all SDL falls back to its offscreen driver, which shows
+// nothing and reads no keys: the window counts as not opened, with a reason,
+// instead of a viewer waiting unseen. Asked for by name, the driver serves.
+TEST(SdlDisplay, RefusesTheDriverThatDrawsNowhereUnlessAskedFor)
+{
+    const testing::TempDir runtime;
+    const ScopedVariable no_x("DISPLAY", nullptr), no_wayland("WAYLAND_DISPLAY", nullptr);
+    const ScopedVariable no_driver("SDL_VIDEODRIVER", nullptr);
+    const ScopedVariable runtime_dir("XDG_RUNTIME_DIR", runtime.path().c_str());
+    SDL_ClearHints();
+    {
+        SdlDisplay display("Glymmer - TEST.WC1", [] { return std::uint8_t{0}; });
+        std::string why;
+        EXPECT_EQ(display.enter_graphics_mode(why), -1);
+        EXPECT_EQ(why, "no display to show it on (SDL found only its offscreen video driver)");
+    }
+    {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,offscreen");
+        SdlDisplay display("Glymmer - TEST.WC1", [] { return std::uint8_t{0}; });
+        std::string why;
+        EXPECT_EQ(display.enter_graphics_mode(why), 0) << why;
+    }
     SDL_ClearHints();
 }
 
