@@ -18,47 +18,56 @@ namespace glymr {
 
 namespace {
 
-// Where the processor has wider registers than the baseline, a second build
-// of the block search uses them.
-using Lanes = std::uint8_t __attribute__((vector_size(32)));
-constexpr std::size_t LANES = sizeof(Lanes);
+// Bytes compared at once: the baseline's 16, or 32 where the processor has
+// the wider registers; the block search is built for both.
+template <std::size_t WIDTH>
+struct LaneTypes {
+    typedef std::uint8_t Lanes __attribute__((vector_size(WIDTH)));
+    // What comparing two sets of lanes gives: each byte all ones or zero.
+    typedef std::int8_t Mask __attribute__((vector_size(WIDTH)));
+};
+template <std::size_t WIDTH>
+using Lanes = typename LaneTypes<WIDTH>::Lanes;
+template <std::size_t WIDTH>
+using LaneMask = typename LaneTypes<WIDTH>::Mask;
 constexpr std::size_t BLOCK = 128;
-constexpr std::size_t SETS = BLOCK / LANES;
 constexpr std::size_t WORD_BYTES = 64;  // bytes whose bits make one word
-// What comparing two sets of lanes gives: each byte all ones or zero.
-using LaneMask = decltype(std::declval<Lanes>() == std::declval<Lanes>());
 // The letters compared in the blocks. Two often stand together by chance in
 // dithered art ("CB" in a planet's edge); four hardly ever do.
 constexpr std::size_t LETTERS = 4;
 
 // Whether each of the lanes of bytes at `bytes` holds `letter`.
-[[gnu::always_inline]] inline void compare_lanes(LaneMask& equal, const std::uint8_t* bytes, const Lanes& letter)
+template <std::size_t WIDTH>
+[[gnu::always_inline]] inline void compare_lanes(LaneMask<WIDTH>& equal, const std::uint8_t* bytes,
+                                                 const Lanes<WIDTH>& letter)
 {
-    Lanes lanes;
-    std::memcpy(&lanes, bytes, LANES);
+    static_assert(sizeof(Lanes<WIDTH>) == WIDTH && sizeof(LaneMask<WIDTH>) == WIDTH);
+    Lanes<WIDTH> lanes;
+    std::memcpy(&lanes, bytes, WIDTH);
     equal = lanes == letter;
 }
 
 // The top bit of each byte of a comparison's result, byte i giving bit i.
-[[gnu::always_inline]] inline std::uint64_t lane_bits(const LaneMask& mask)
+template <std::size_t WIDTH>
+[[gnu::always_inline]] inline std::uint64_t lane_bits(const LaneMask<WIDTH>& mask)
 {
-#if defined(__SSE2__)
-    __m128i halves[2];
-    std::memcpy(halves, &mask, LANES);
-    return static_cast<std::uint32_t>(_mm_movemask_epi8(halves[0])) |
-           static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(halves[1]))) << 16;
-#else
-    std::uint64_t words[LANES / 8];
-    std::memcpy(words, &mask, LANES);
     std::uint64_t bits = 0;
-    for (std::size_t w = 0; w < LANES / 8; ++w) {
+#if defined(__SSE2__)
+    __m128i parts[WIDTH / 16];
+    std::memcpy(parts, &mask, WIDTH);
+    for (std::size_t p = 0; p < WIDTH / 16; ++p)
+        bits |= std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(parts[p]))} << (16 * p);
+#else
+    std::uint64_t words[WIDTH / 8];
+    std::memcpy(words, &mask, WIDTH);
+    for (std::size_t w = 0; w < WIDTH / 8; ++w) {
         std::uint64_t word = words[w];
         if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
         // Gathers the eight top bits into the top byte, the first byte's lowest.
         bits |= ((word & 0x8080808080808080u) * 0x0002040810204081u) >> 56 << (8 * w);
     }
-    return bits;
 #endif
+    return bits;
 }
 
 // The bytes searched, the tag, the stretch [from, to) in which matches
@@ -122,42 +131,46 @@ std::size_t pass_candidate(const TagText& text, std::size_t q, std::size_t candi
 // The places in the block at `bytes` where the tag's first four letters
 // stand, byte i of each half of the block giving bit i of its word. Most
 // blocks go no further than two letters; gives whether any stand.
-[[gnu::always_inline]] inline bool candidates_in_block(const std::uint8_t* bytes, const Lanes (&letters)[LETTERS],
+template <std::size_t WIDTH>
+[[gnu::always_inline]] inline bool candidates_in_block(const std::uint8_t* bytes,
+                                                       const Lanes<WIDTH> (&letters)[LETTERS],
                                                        std::uint64_t (&bits)[BLOCK / WORD_BYTES])
 {
-    LaneMask found[SETS];
-    LaneMask any{};
+    constexpr std::size_t SETS = BLOCK / WIDTH;
+    LaneMask<WIDTH> found[SETS];
+    LaneMask<WIDTH> any{};
     for (std::size_t l = 0; l < SETS; ++l) {
-        LaneMask second;
-        compare_lanes(found[l], bytes + l * LANES, letters[0]);
-        compare_lanes(second, bytes + l * LANES + 1, letters[1]);
+        LaneMask<WIDTH> second;
+        compare_lanes<WIDTH>(found[l], bytes + l * WIDTH, letters[0]);
+        compare_lanes<WIDTH>(second, bytes + l * WIDTH + 1, letters[1]);
         found[l] &= second;
         any |= found[l];
     }
-    if (lane_bits(any) == 0) return false;
+    if (lane_bits<WIDTH>(any) == 0) return false;
     for (std::uint64_t& word : bits) word = 0;
     for (std::size_t l = 0; l < SETS; ++l) {
         for (std::size_t k = 2; k < LETTERS; ++k) {
-            LaneMask next;
-            compare_lanes(next, bytes + l * LANES + k, letters[k]);
+            LaneMask<WIDTH> next;
+            compare_lanes<WIDTH>(next, bytes + l * WIDTH + k, letters[k]);
             found[l] &= next;
         }
-        bits[l * LANES / WORD_BYTES] |= lane_bits(found[l]) << (l * LANES % WORD_BYTES);
+        bits[l * WIDTH / WORD_BYTES] |= lane_bits<WIDTH>(found[l]) << (l * WIDTH % WORD_BYTES);
     }
     return true;
 }
 
-__attribute__((target_clones("avx2", "default"))) std::size_t search_stretch(const TagText& text, std::size_t q)
+template <std::size_t WIDTH>
+[[gnu::always_inline]] inline std::size_t search_stretch(const TagText& text, std::size_t q)
 {
-    Lanes letters[LETTERS];
-    for (std::size_t k = 0; k < LETTERS; ++k) std::memset(&letters[k], text.tag[k], LANES);
+    Lanes<WIDTH> letters[LETTERS];
+    for (std::size_t k = 0; k < LETTERS; ++k) std::memset(&letters[k], text.tag[k], WIDTH);
     const auto take = [&](std::size_t candidate) {
         if (candidate >= q) q = pass_candidate(text, q, candidate);
     };
     std::size_t at = text.from;
     for (; at + BLOCK <= text.to && at + BLOCK + LETTERS - 1 <= text.size; at += BLOCK) {
         std::uint64_t words[BLOCK / WORD_BYTES];
-        if (!candidates_in_block(text.data + at, letters, words)) continue;
+        if (!candidates_in_block<WIDTH>(text.data + at, letters, words)) continue;
         for (std::size_t w = 0; w < BLOCK / WORD_BYTES; ++w)
             for (std::uint64_t bits = words[w]; bits != 0; bits &= bits - 1)
                 take(at + w * WORD_BYTES + static_cast<std::size_t>(std::countr_zero(bits)));
@@ -167,6 +180,23 @@ __attribute__((target_clones("avx2", "default"))) std::size_t search_stretch(con
     return q;
 }
 
+std::size_t search_stretch_16(const TagText& text, std::size_t q) { return search_stretch<16>(text, q); }
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) std::size_t search_stretch_32(const TagText& text, std::size_t q)
+{
+    return search_stretch<32>(text, q);
+}
+
+std::size_t search_stretch_widest(const TagText& text, std::size_t q)
+{
+    static const bool has_avx2 = __builtin_cpu_supports("avx2");
+    return has_avx2 ? search_stretch_32(text, q) : search_stretch_16(text, q);
+}
+#else
+std::size_t search_stretch_widest(const TagText& text, std::size_t q) { return search_stretch_16(text, q); }
+#endif
+
 }  // namespace
 
 void search_tag_stretch(const FileImage& image, TagSearch& search, std::size_t from, std::size_t to,
@@ -174,7 +204,7 @@ void search_tag_stretch(const FileImage& image, TagSearch& search, std::size_t f
 {
     const auto size = static_cast<std::size_t>(image.size);
     const TagText text{image.data.data(), size, search.tag, from, std::min(to, size), found};
-    if (text.from < text.to) search.next = search_stretch(text, search.next);
+    if (text.from < text.to) search.next = search_stretch_widest(text, search.next);
 }
 
 void find_tag_occurrences(const FileImage& image, std::string_view tag,
