@@ -159,6 +159,8 @@ template <std::size_t WIDTH>
     return true;
 }
 
+// The stretch block by block, each candidate taken in file order; the last
+// bytes of the file, too few for a block, one at a time.
 template <std::size_t WIDTH>
 [[gnu::always_inline]] inline std::size_t search_stretch(const TagText& text, std::size_t q)
 {

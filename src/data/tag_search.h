@@ -10,9 +10,10 @@
 
 namespace glymr {
 
-// One tag's search (of four letters or more) between stretches. `next` is where the last match or
-// broken match left it, the next byte it compares with the first letter;
-// the bytes between there and the stretch searched last hold no match.
+// One tag's search (of four letters or more) between stretches. `next` is
+// where the last match or broken match left it, the next byte it compares
+// with the first letter; the bytes between there and the stretch searched
+// last hold no match.
 struct TagSearch {
     std::string_view tag;
     std::size_t next = 0;
