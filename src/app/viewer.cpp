@@ -29,6 +29,14 @@ void compose_frame(const Viewer& viewer)
 
 namespace {
 
+// Composes the frame for the current state and puts it on the screen.
+void show_next_frame(const Viewer& viewer)
+{
+    compose_frame(viewer);
+    viewer.display.wait_vertical_retrace();
+    viewer.display.present_screen(viewer.screen);
+}
+
 // Waits for a keystroke, then empties the keyboard: keys pressed while the
 // frame was drawn do not queue up, only the last one counts.
 std::uint8_t read_command(Display& display)
@@ -41,13 +49,9 @@ std::uint8_t read_command(Display& display)
 
 }  // namespace
 
-int view_loop(const std::string& snapshot_base, const Viewer& viewer)
+int start_viewing(const std::string& snapshot_base, const Viewer& viewer)
 {
     ViewState& state = viewer.state;
-    viewer.console.say("Ready to view...Press any key...");
-    viewer.display.read_key();
-    viewer.console.say("Happy hunting!");
-
     std::string why;
     if (viewer.display.enter_graphics_mode(why) != 0) {
         viewer.console.say("\nUnable to open the viewer window: " + why + "\n");
@@ -64,18 +68,30 @@ int view_loop(const std::string& snapshot_base, const Viewer& viewer)
     state.show_overlay = 1;
     state.show_frame = 0;
     state.snapshot_name = initial_snapshot_name(snapshot_base);
+    show_next_frame(viewer);
+    return 0;
+}
 
-    for (;;) {
-        compose_frame(viewer);
-        viewer.display.wait_vertical_retrace();
-        viewer.display.present_screen(viewer.screen);
-        const std::uint8_t command = read_command(viewer.display);
-        if (command == KEY_ESCAPE) {
-            close_viewer(viewer.image, viewer.display);
-            return 0;
-        }
-        apply_key(command, viewer);
+bool view_command(std::uint8_t command, const Viewer& viewer)
+{
+    if (command == KEY_ESCAPE) {
+        close_viewer(viewer.image, viewer.display);
+        return true;
     }
+    apply_key(command, viewer);
+    show_next_frame(viewer);
+    return false;
+}
+
+int view_loop(const std::string& snapshot_base, const Viewer& viewer)
+{
+    viewer.console.say("Ready to view...Press any key...");
+    viewer.display.read_key();
+    viewer.console.say("Happy hunting!");
+    if (start_viewing(snapshot_base, viewer) != 0) return -1;
+    while (!view_command(read_command(viewer.display), viewer)) {
+    }
+    return 0;
 }
 
 }  // namespace glymr

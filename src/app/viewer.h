@@ -33,6 +33,16 @@ struct Viewer {
 // is released then too).
 int view_loop(const std::string& snapshot_base, const Viewer& viewer);
 
+// The viewer's steps, for the loop above and for a caller that hands keys in
+// one at a time as they come:
+// Enters graphics mode, makes the kind's palette current, puts the state at
+// the first directory entry and shows the first frame. 0, or -1 when graphics
+// mode could not be entered (the file image is released then too).
+int start_viewing(const std::string& snapshot_base, const Viewer& viewer);
+// Acts on one key command and shows the frame that follows it; on Escape
+// closes the viewer instead and gives true.
+bool view_command(std::uint8_t command, const Viewer& viewer);
+
 // Releases the file image, then returns the display to text mode.
 void close_viewer(FileImage& image, Display& display);
 
