@@ -88,7 +88,7 @@ int write_picture(const std::filesystem::path& path, const SpritePicture& pictur
     const SaveMode mode = options.force ? SaveMode::replace : SaveMode::create_new;
     if (options.format == PictureFormat::png)
         return write_png_picture(path, picture, palette, options.scale, mode, errors);
-    return write_output_file(path, encode_bmp_picture(picture, palette, options.scale, options.background), mode,
+    return write_export_file(path, encode_bmp_picture(picture, palette, options.scale, options.background), mode,
                              errors);
 }
 
@@ -128,8 +128,8 @@ int write_manifests(const std::filesystem::path& folder, const std::vector<Manif
                     const ExportOptions& options, const Console& errors)
 {
     const SaveMode mode = options.force ? SaveMode::replace : SaveMode::create_new;
-    const int json = write_output_file(folder / MANIFEST_JSON, manifest_json(rows), mode, errors);
-    const int csv = write_output_file(folder / MANIFEST_CSV, manifest_csv(rows), mode, errors);
+    const int json = write_export_file(folder / MANIFEST_JSON, manifest_json(rows), mode, errors);
+    const int csv = write_export_file(folder / MANIFEST_CSV, manifest_csv(rows), mode, errors);
     return json == 0 && csv == 0 ? 0 : -1;
 }
 

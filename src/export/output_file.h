@@ -1,43 +1,23 @@
 #pragma once
-// Creating the exporter's output files: never touching an existing file
-// unless asked to, and never leaving a half-written one behind.
-#include <cstdio>
+// The exporter's files, written complete or not at all (data/safe_output.h),
+// and its words for why one was not.
 #include <filesystem>
 #include <string_view>
 
 #include "data/console.h"
-#include "render/bmp.h"
+#include "data/safe_output.h"
 
 namespace glymr {
 
 // "glymr-export: " and a line end around every message on standard error.
 void say_error(const Console& errors, std::string_view message);
 
-class OutputFile {
-public:
-    // Opens `path` for writing; when it cannot, stream() is nullptr and the
-    // reason has been printed to `errors`.
-    OutputFile(std::filesystem::path path, SaveMode mode, const Console& errors);
-    // A file that was opened but not finished is removed.
-    ~OutputFile();
-    OutputFile(const OutputFile&) = delete;
-    OutputFile& operator=(const OutputFile&) = delete;
+// 0 when `status` is ok; otherwise says why `path` was not written and
+// gives -1.
+int report_output(const std::filesystem::path& path, const OutputStatus& status, const Console& errors);
 
-    std::FILE* stream() const { return file_; }
-
-    // Closes the file. When a write failed (or `complete` is false) or the
-    // close fails, the file is removed and -1 given after printing why.
-    int finish(bool complete = true);
-
-private:
-    std::filesystem::path path_;
-    const Console& errors_;
-    std::FILE* file_ = nullptr;
-};
-
-// Writes `bytes` whole to `path` through an OutputFile. 0, or -1 after
-// printing why not.
-int write_output_file(const std::filesystem::path& path, std::string_view bytes, SaveMode mode,
+// Writes `bytes` whole to `path`: 0, or -1 after saying why not.
+int write_export_file(const std::filesystem::path& path, std::string_view bytes, SaveMode mode,
                       const Console& errors);
 
 }  // namespace glymr

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <cerrno>
 #include <vector>
 
 #include "export/output_file.h"
@@ -20,7 +20,7 @@ constexpr std::size_t RGBA_BYTES = 4;
 // Everything the encoding needs, prepared before libpng runs: libpng
 // reports errors by a long jump, which must not skip any destructor.
 struct PngJob {
-    std::FILE* file = nullptr;
+    OutputFile* file = nullptr;
     const SpritePicture* picture = nullptr;
     std::int32_t scale = 1;
     Transparency transparency;
@@ -35,6 +35,15 @@ struct PngJob {
 void on_png_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 void on_png_warning(png_structp, png_const_charp) {}
+
+// The file keeps the reason of a failed write for its status.
+void write_png_bytes(png_structp png, png_bytep bytes, png_size_t count)
+{
+    if (!static_cast<OutputFile*>(png_get_io_ptr(png))->write(bytes, count)) png_error(png, "write failed");
+}
+
+// The file is flushed when it is committed.
+void flush_png_bytes(png_structp) {}
 
 void fill_rgba_row(const PngJob& job, std::int32_t y)
 {
@@ -79,7 +88,7 @@ bool encode_png(const PngJob& job)
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, job.file);
+    png_set_write_fn(png, job.file, write_png_bytes, flush_png_bytes);
     // The picture limit is the exporter's own; libpng's default would refuse
     // a single row over a million pixels long.
     png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
@@ -124,14 +133,12 @@ int write_png_picture(const std::filesystem::path& path, const SpritePicture& pi
                                   (job.rgba ? RGBA_BYTES : 1));
     job.row = row.data();
 
-    OutputFile file(path, mode, errors);
-    if (file.stream() == nullptr) return -1;
-    job.file = file.stream();
-    if (!encode_png(job)) {
-        file.finish(false);
-        return -1;
-    }
-    return file.finish();
+    OutputFile file(path, mode);
+    if (!file.status().ok()) return report_output(path, file.status(), errors);
+    job.file = &file;
+    // Short of a failed write, only memory can fail libpng.
+    if (!encode_png(job)) return report_output(path, file.abandon(ENOMEM), errors);
+    return report_output(path, file.commit(), errors);
 }
 
 }  // namespace glymr

@@ -7,7 +7,7 @@
 
 #include "data/console.h"
 #include "export/sprite_picture.h"
-#include "render/bmp.h"
+#include "data/safe_output.h"
 #include "render/palette.h"
 
 namespace glymr {

@@ -1,11 +1,7 @@
 #include "render/bmp.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
+#include <string_view>
 
 namespace glymr {
 
@@ -35,19 +31,6 @@ struct FieldWriter {
 std::uint8_t widen(std::uint8_t component)
 {
     return static_cast<std::uint8_t>(component << 2);
-}
-
-// Writes every byte or tells why not; retries writes that were cut short.
-bool write_all(int fd, const BmpBytes& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) return false;
-        done += static_cast<std::size_t>(wrote);
-    }
-    return true;
 }
 
 }  // namespace
@@ -92,22 +75,11 @@ int save_bmp(const std::string& name, const ScreenBuffer& screen, const Palette&
     BmpBytes bytes;
     encode_bmp(screen, palette, bytes);
 
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == SaveMode::create_new ? O_EXCL : O_TRUNC);
-    const int fd = ::open(name.c_str(), flags, 0666);
-    if (fd < 0) {
-        console.say("Unable to open " + name + " for writing.\n");
-        return -1;
-    }
-    struct stat status {};
-    const bool regular_file = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-    const bool written = write_all(fd, bytes);
-    const bool closed = ::close(fd) == 0;
-    if (written && closed) return 0;
-
-    // A cut-off picture would pass for a saved one. Only a file is removed:
-    // a device that refused the bytes stays where it is.
-    if (regular_file) ::unlink(name.c_str());
-    console.say("Unable to write " + name + ".\n");
+    const OutputStatus status =
+        write_output_file(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), mode);
+    if (status.ok()) return 0;
+    console.say(status.step == OutputStep::create ? "Unable to open " + name + " for writing.\n"
+                                                  : "Unable to write " + name + ".\n");
     return -1;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/console.h"
+#include "data/safe_output.h"
 #include "render/palette.h"
 #include "render/screen.h"
 
@@ -17,13 +18,8 @@ using BmpBytes = std::array<std::uint8_t, BMP_FILE_BYTES>;
 // The whole file, built in memory from the visible picture and `palette`.
 void encode_bmp(const ScreenBuffer& screen, const Palette& palette, BmpBytes& out);
 
-enum class SaveMode {
-    replace,     // create or truncate, as a plain save does
-    create_new,  // fail rather than touch a file that already exists
-};
-
-// Writes the snapshot to `name`. 0 when the whole file is written; -1 after
-// printing why not, with no partial file left behind.
+// Writes the snapshot to `name`, complete or not at all. 0 when it is in
+// place; -1 after printing why not.
 int save_bmp(const std::string& name, const ScreenBuffer& screen, const Palette& palette, const Console& console,
              SaveMode mode = SaveMode::replace);
 
