@@ -41,6 +41,11 @@ std::int64_t PosixFileSystem::read_some(int fd, std::uint8_t* into, std::size_t 
     }
 }
 
+int PosixFileSystem::seek_to(int fd, std::int64_t offset)
+{
+    return lseek(fd, static_cast<off_t>(offset), SEEK_SET) == offset ? 0 : -1;
+}
+
 void PosixFileSystem::close_file(int fd)
 {
     close(fd);

@@ -21,6 +21,10 @@ public:
     virtual std::int64_t file_length(int fd) = 0;
     // Reads up to `count` bytes; the number delivered, 0 at end, -1 on error.
     virtual std::int64_t read_some(int fd, std::uint8_t* into, std::size_t count) = 0;
+    // Moves the read position to `offset` bytes from the start: 0, or -1.
+    // Only a palette read from inside a larger file needs it, so a test's
+    // file system may keep this refusal.
+    virtual int seek_to(int /*fd*/, std::int64_t /*offset*/) { return -1; }
     virtual void close_file(int fd) = 0;
 
     // Opens `path` for writing only, neither creating nor truncating it and
@@ -34,6 +38,7 @@ public:
     int open_for_reading(const std::string& path) override;
     std::int64_t file_length(int fd) override;
     std::int64_t read_some(int fd, std::uint8_t* into, std::size_t count) override;
+    int seek_to(int fd, std::int64_t offset) override;
     void close_file(int fd) override;
     std::optional<int> last_write_year(const std::string& path) override;
 };

@@ -15,15 +15,6 @@ namespace glymr {
 using PackedColour = std::uint32_t;
 using DacColours = std::array<PackedColour, 256>;
 
-// A 6-bit component widened to 8 bits so that 0 stays 0 and 63 becomes 255:
-// the top two bits repeated below. The DAC keeps only the low 6 bits of what
-// it is given, and so does this.
-constexpr std::uint8_t widen_component(std::uint8_t value)
-{
-    const auto six_bits = static_cast<std::uint8_t>(value & 0x3F);
-    return static_cast<std::uint8_t>((six_bits << 2) | (six_bits >> 4));
-}
-
 constexpr PackedColour pack_colour(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
 {
     return PackedColour{0xFF000000u} | PackedColour{red} << 16 | PackedColour{green} << 8 | PackedColour{blue};

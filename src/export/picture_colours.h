@@ -8,12 +8,6 @@
 
 namespace glymr {
 
-// 0..63 to 0..255 with the top bits repeated below, so 63 becomes full 255.
-inline std::uint8_t widen_component(std::uint8_t component)
-{
-    return static_cast<std::uint8_t>(component << 2 | component >> 4);
-}
-
 struct Transparency {
     bool needed = false;  // some pixel of the picture is not drawn
     int index = -1;       // the lowest index no drawn pixel uses, -1 when all 256 are used
