@@ -1,9 +1,10 @@
 // What start-up costs on the data side, each against the plain file or
 // memory operation it must keep close to: loading a big file against read(2)
 // into fresh storage, and building the directory against one memchr pass
-// over the same bytes.
+// over the same bytes and against Hyperscan looking for the same ten tags.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <hs/hs.h>
 #include <unistd.h>
 
 #include <array>
@@ -14,6 +15,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "bench_art.h"
 #include "data/container_writer.h"
@@ -180,6 +182,51 @@ BENCHMARK(BM_memchr_iff_16MiB)->Unit(benchmark::kMicrosecond);
 
 void BM_memchr_wc_1600(benchmark::State& state) { memchr_pass(state, wc_file()); }
 BENCHMARK(BM_memchr_wc_1600)->Unit(benchmark::kMicrosecond);
+
+// What a user would pick for a many-tag search: Hyperscan in block mode,
+// the ten tags compiled as literals, reporting every place each ends. It
+// finds more than the tag search (an occurrence inside a partial match, one
+// right behind another), never less; the counter gives how many.
+void BM_hyperscan_iff_16MiB(benchmark::State& state)
+{
+    const FileImage& image = iff_file();
+    std::vector<const char*> tags;
+    std::vector<std::size_t> lengths;
+    std::vector<unsigned> flags, ids;
+    for (std::string_view tag : CHUNK_TAGS) {
+        tags.push_back(tag.data());
+        lengths.push_back(tag.size());
+        flags.push_back(0);
+        ids.push_back(static_cast<unsigned>(ids.size()));
+    }
+    hs_database_t* database = nullptr;
+    hs_compile_error_t* error = nullptr;
+    if (hs_compile_lit_multi(tags.data(), flags.data(), ids.data(), lengths.data(), static_cast<unsigned>(tags.size()),
+                             HS_MODE_BLOCK, nullptr, &database, &error) != HS_SUCCESS) {
+        state.SkipWithError(error->message);
+        hs_free_compile_error(error);
+        return;
+    }
+    hs_scratch_t* scratch = nullptr;
+    if (hs_alloc_scratch(database, &scratch) != HS_SUCCESS) state.SkipWithError("no Hyperscan scratch");
+    const auto count_match = [](unsigned, unsigned long long, unsigned long long, unsigned, void* context) {
+        ++*static_cast<std::size_t*>(context);
+        return 0;
+    };
+    std::size_t matches = 0;
+    for (auto _ : state) {
+        if (scratch == nullptr) break;
+        matches = 0;
+        hs_scan(database, reinterpret_cast<const char*>(image.data.data()), static_cast<unsigned>(image.size), 0,
+                scratch, count_match, &matches);
+        benchmark::DoNotOptimize(matches);
+    }
+    state.counters["matches"] = static_cast<double>(matches);
+    state.SetBytesProcessed(state.iterations() * image.size);
+    hs_free_scratch(scratch);
+    hs_free_database(database);
+}
+BENCHMARK(BM_hyperscan_iff_16MiB)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace glymr

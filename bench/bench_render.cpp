@@ -2,6 +2,8 @@
 // the plain memory or file operation it must keep close to.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <lz4.h>
+#include <lz4hc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -63,14 +65,14 @@ void BM_memcpy_64000(benchmark::State& state)
 }
 BENCHMARK(BM_memcpy_64000);
 
-// Draws the whole-screen record at the centre, with the box and frame, for
-// as long as the benchmark runs.
-void draw_full_screen(benchmark::State& state, const FileImage& image)
+// Draws the whole-screen record at the centre, with or without the box and
+// frame, for as long as the benchmark runs.
+void draw_full_screen(benchmark::State& state, const FileImage& image, bool show_frame)
 {
     ScreenBuffer screen;
     std::int32_t decode_end = 0;
     for (auto _ : state) {
-        draw_sprite(image, 0, 160, 100, true, screen, decode_end);
+        draw_sprite(image, 0, 160, 100, show_frame, screen, decode_end);
         benchmark::DoNotOptimize(screen.bytes.data());
         benchmark::ClobberMemory();
     }
@@ -80,18 +82,19 @@ void draw_full_screen(benchmark::State& state, const FileImage& image)
 
 void BM_draw_full_screen_sprite(benchmark::State& state)
 {
-    draw_full_screen(state, full_screen_sprite(static_cast<std::int32_t>(state.range(0))));
+    draw_full_screen(state, full_screen_sprite(static_cast<std::int32_t>(state.range(0))), true);
 }
 BENCHMARK(BM_draw_full_screen_sprite)->Arg(4)->Arg(16)->Arg(64)->Arg(127)->ArgName("run_length");
 
-// The same whole-screen box, frame and 200 run-encoded rows, encoded from a
-// picture like the games' art; the counters give its mix of runs.
+// The same 200 run-encoded rows, encoded from a picture like the games' art,
+// without and with the whole-screen box and frame; the counters give its mix
+// of runs.
 void BM_draw_scene_sprite(benchmark::State& state)
 {
     FileImage image;
     image.data = encode_sprite(bench::shaded_scene(), 160, 100);
     image.size = static_cast<std::int32_t>(image.data.size());
-    draw_full_screen(state, image);
+    draw_full_screen(state, image, state.range(0) != 0);
     const bench::RunMix mix = bench::run_mix(image.data);
     if (mix.encoded_rows != SCREEN_HEIGHT || mix.plain_rows != 0)
         state.SkipWithError("the scene is not 200 run-encoded rows");
@@ -101,7 +104,34 @@ void BM_draw_scene_sprite(benchmark::State& state)
         static_cast<double>(mix.pixels) / static_cast<double>(mix.repeat_runs + mix.literal_runs);
     state.SetBytesProcessed(state.iterations() * SCREEN_PIXELS);
 }
-BENCHMARK(BM_draw_scene_sprite);
+BENCHMARK(BM_draw_scene_sprite)->Arg(0)->Arg(1)->ArgName("frame");
+
+// What a user would pick instead of run-encoded rows: the same picture
+// compressed by LZ4, at its default level (0) or by its HC encoder at a
+// level, decoded whole for as long as the benchmark runs.
+void BM_lz4_scene(benchmark::State& state)
+{
+    const IndexedPicture scene = bench::shaded_scene();
+    const auto level = static_cast<int>(state.range(0));
+    const auto size = static_cast<int>(scene.pixels.size());
+    std::vector<char> compressed(static_cast<std::size_t>(LZ4_compressBound(size)));
+    const auto* from = reinterpret_cast<const char*>(scene.pixels.data());
+    const int compressed_size =
+        level == 0 ? LZ4_compress_default(from, compressed.data(), size, static_cast<int>(compressed.size()))
+                   : LZ4_compress_HC(from, compressed.data(), size, static_cast<int>(compressed.size()), level);
+    std::vector<char> picture(scene.pixels.size());
+    int decoded = 0;
+    for (auto _ : state) {
+        decoded = LZ4_decompress_safe(compressed.data(), picture.data(), compressed_size, size);
+        benchmark::DoNotOptimize(picture.data());
+        benchmark::ClobberMemory();
+    }
+    if (compressed_size <= 0 || decoded != size || std::memcmp(picture.data(), from, picture.size()) != 0)
+        state.SkipWithError("LZ4 did not give the picture back");
+    state.counters["compressed_bytes"] = compressed_size;
+    state.SetBytesProcessed(state.iterations() * SCREEN_PIXELS);
+}
+BENCHMARK(BM_lz4_scene)->Arg(0)->Arg(9)->ArgName("level");
 
 // The viewer's two numbers: the cursor at the bottom and the file size at the top.
 void BM_draw_overlay(benchmark::State& state)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Measures what the viewer costs against the physical limit of each task, in
-# one run, and prints one table: the figure, the limit measured beside it,
-# their ratio, the target and whether it is met. Installs what is missing and
-# builds into build-bench/ (Release) first.
+# Measures what the viewer costs against the program a user would pick for
+# the same work, or the physical limit where there is none, in one run, and
+# prints one table: the figure, the limit measured beside it, their ratio,
+# the target, whether it is met, and other ratios for information. Installs
+# what is missing and builds into build-bench/ (Release) first.
 #   scripts/bench.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,63 +17,95 @@ cmake --build "$build" -j "$(nproc)" --target glymr glymr_samples glymr_bench_da
   glymr_bench_display glymr_minimal_sdl glymr_window_probe >/dev/null
 
 results=$(mktemp -d)
-xvfb_pid=
+xvfb_pids=()
 cleanup() {
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  for pid in "${xvfb_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   rm -rf "$results"
 }
 trap cleanup EXIT
+
+# The Google Benchmark programs run on the last two cores when there are
+# more, so that each figure and its limit share the same two.
+cores=$(nproc)
+pinned=()
+if [ "$cores" -gt 2 ]; then
+  pinned=(taskset -c "$((cores - 2)),$((cores - 1))")
+  pinning="Google Benchmark programs pinned to cores $((cores - 2)) and $((cores - 1)) with taskset"
+else
+  pinning="not pinned"
+fi
+processor=$(lscpu | awk -F: '/^Model name/ { sub(/^ +/, "", $2); print $2; exit }')
 
 # Each benchmark five times; the table takes the medians.
 run_benchmarks() {
   local name=$1 filter=$2
   echo "bench: running $name"
-  "$build/bench/$name" --benchmark_filter="$filter" --benchmark_repetitions=5 --benchmark_min_time=0.2 \
-    --benchmark_report_aggregates_only=true --benchmark_format=json >"$results/$name.json" 2>/dev/null
+  "${pinned[@]}" "$build/bench/$name" --benchmark_filter="$filter" --benchmark_repetitions=5 \
+    --benchmark_min_time=0.2 --benchmark_report_aggregates_only=true --benchmark_format=json \
+    >"$results/$name.json" 2>/dev/null
 }
 run_benchmarks glymr_bench_data '.'
-run_benchmarks glymr_bench_render 'memcpy_64000|scene|overlay|save_bmp|write_65078'
+run_benchmarks glymr_bench_render 'memcpy_64000|scene|lz4|overlay|save_bmp|write_65078'
 run_benchmarks glymr_bench_display '.'
 
-# The whole program on a private X server of the usual default size.
-echo "bench: starting Xvfb"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$results/display" 2>/dev/null &
-xvfb_pid=$!
-# Xvfb writes the number of the display it chose once it takes connections.
-for _ in $(seq 100); do
-  if [ -s "$results/display" ]; then break; fi
-  sleep 0.1
-done
-if [ ! -s "$results/display" ]; then
-  echo "bench: Xvfb did not start" >&2
-  exit 1
-fi
-export DISPLAY=":$(cat "$results/display")"
+# A private X server with a screen of the given size; DISPLAY names it.
+start_xvfb() {
+  local screen=$1 number_file=$results/display_$1
+  echo "bench: starting Xvfb ($screen)"
+  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$number_file" 2>/dev/null &
+  xvfb_pids+=($!)
+  # Xvfb writes the number of the display it chose once it takes connections.
+  for _ in $(seq 100); do
+    if [ -s "$number_file" ]; then break; fi
+    sleep 0.1
+  done
+  if [ ! -s "$number_file" ]; then
+    echo "bench: Xvfb did not start" >&2
+    exit 1
+  fi
+  export DISPLAY=":$(cat "$number_file")"
+}
 probe=$build/bench/glymr_window_probe
 minimal=$build/bench/glymr_minimal_sdl
 sample=$build/samples/FIGHTER.WC1
 
+# Peak memory of each program, three runs of each in turn, on the display
+# started last; `label` names the files.
+peak_memory() {
+  local label=$1
+  echo "bench: peak memory ($label)"
+  for _ in 1 2 3; do
+    "$probe" -- /usr/bin/time -f %M -a -o "$results/peak_minimal_$label" "$minimal" --through-target >/dev/null
+    "$probe" -- /usr/bin/time -f %M -a -o "$results/peak_viewer_$label" "$build/glymr" "$sample" >/dev/null
+  done
+}
+
+# The whole program on a screen of the usual default size, where the window
+# opens at 1280x960 and the sharp scaling enlarges into 1280x800.
+start_xvfb 1280x1024
 first_frame() { "$probe" -- "$@" | awk '/^first_frame_ms/ { print $2 }'; }
 echo "bench: start to first frame, 7 runs of each program in turn"
 for _ in 1 2 3 4 5 6 7; do
   first_frame "$minimal" >>"$results/start_minimal"
   first_frame "$build/glymr" "$sample" >>"$results/start_viewer"
 done
-
-echo "bench: peak memory"
-"$probe" -- /usr/bin/time -f %M -o "$results/peak_minimal" "$minimal" >/dev/null
-"$probe" -- /usr/bin/time -f %M -o "$results/peak_viewer" "$build/glymr" "$sample" >/dev/null
-
+peak_memory 1280x1024
 echo "bench: CPU while the viewer waits 10 s for a key"
 "$probe" --idle 10 -- "$build/glymr" "$sample" | awk '/^idle_cpu_percent/ { print $2 }' >"$results/idle_viewer"
 
+# A 2560x1440 screen: the window opens at 1920x1440, the 4:3 area that
+# screen shows fullscreen, and the sharp scaling enlarges into 1920x1200.
+start_xvfb 2560x1440
+peak_memory 2560x1440
+
 stat -c %s "$sample" >"$results/sample_bytes"
 echo
-python3 - "$results" <<'EOF'
+python3 - "$results" "$processor" "$cores" "$pinning" <<'EOF'
 import json, statistics, sys
 from pathlib import Path
 
 folder = Path(sys.argv[1])
+processor, cores, pinning = sys.argv[2:5]
 medians = {}
 for program in ("glymr_bench_data", "glymr_bench_render", "glymr_bench_display"):
     for b in json.loads((folder / f"{program}.json").read_text())["benchmarks"]:
@@ -83,49 +116,68 @@ for program in ("glymr_bench_data", "glymr_bench_render", "glymr_bench_display")
 def numbers(name):
     return [float(line) for line in (folder / name).read_text().split()]
 
-rows = []
-def ratio_row(figure, measured, limit_name, limit, target):
-    ratio = measured / limit
-    rows.append((figure, seconds(measured), limit_name, seconds(limit), f"{ratio:.2f}x", f"<= {target}x",
-                 "met" if ratio <= target else "missed"))
-
 def seconds(value):
     for unit, size in (("s", 1.0), ("ms", 1e-3), ("us", 1e-6), ("ns", 1e-9)):
         if value >= size:
             return f"{value / size:.3g} {unit}"
     return f"{value:.3g} s"
 
-# Each figure against its limit, both benchmarks of the same run.
-for figure, measured, limit_name, limit, target in (
-    ("load_file_image, 64 MiB file", "BM_load_file_image/real_time",
-     "read(2) into fresh storage", "BM_read_64MiB/real_time", 1.1),
-    ("build_image_directory, 16 MiB IFF, ten tags", "BM_directory_iff_16MiB",
-     "one memchr pass", "BM_memchr_iff_16MiB", 12),
-    ("build_image_directory, WC file, 1600 sprites", "BM_directory_wc_1600",
-     "one memchr pass", "BM_memchr_wc_1600", 2),
-    ("draw_sprite, full screen, box and frame", "BM_draw_scene_sprite",
-     "memcpy of 64000 bytes", "BM_memcpy_64000", 10),
-    ("both numbers of the overlay", "BM_draw_overlay", "memcpy of 64000 bytes", "BM_memcpy_64000", 0.1),
-    ("one frame through the palette", "BM_convert_picture", "memcpy of 256000 bytes", "BM_memcpy_256000", 3),
-    ("save_bmp to a file", "BM_save_bmp/real_time", "write(2) of 65078 bytes", "BM_write_65078/real_time", 1.5),
-):
-    ratio_row(figure, medians[measured], limit_name, medians[limit], target)
-ratio_row("start to first frame under Xvfb (median of 7)", statistics.median(numbers("start_viewer")) / 1e3,
-          "minimal SDL program", statistics.median(numbers("start_minimal")) / 1e3, 1.2)
+def ratio_row(figure, measured, limit_name, limit, target, others=()):
+    """A time against its limit, both medians of the same run; `others` are
+    (name, time) pairs whose ratios go in the information column."""
+    ratio = measured / limit
+    information = ", ".join(f"{measured / time:.2f}x {name}" for name, time in others)
+    return (figure, seconds(measured), limit_name, seconds(limit), f"{ratio:.2f}x",
+            f"<= {target}x" if target else "-", ("met" if ratio <= target else "missed") if target else "-",
+            information or "-")
 
-mib = 1024 * 1024
-viewer_peak = numbers("peak_viewer")[0] * 1024
-minimal_peak = numbers("peak_minimal")[0] * 1024
-sample_bytes = numbers("sample_bytes")[0]
-extra = (viewer_peak - minimal_peak - sample_bytes) / mib
-rows.append(("peak memory (FIGHTER.WC1)", f"{viewer_peak / mib:.1f} MiB", "minimal SDL program + file",
-             f"{(minimal_peak + sample_bytes) / mib:.1f} MiB", f"{extra:+.2f} MiB", "<= +2 MiB",
-             "met" if extra <= 2 else "missed"))
+def benchmark_row(figure, measured, limit_name, limit, target, others=()):
+    return ratio_row(figure, medians[measured], limit_name, medians[limit], target,
+                     [(name, medians[benchmark]) for name, benchmark in others])
+
+MIB = 1024 * 1024
+def peak_memory_row(figure, label, target):
+    """The viewer's peak memory over the minimal program's that renders
+    through the same render-target texture, plus the file it loads."""
+    viewer = statistics.median(numbers(f"peak_viewer_{label}")) * 1024
+    minimal = statistics.median(numbers(f"peak_minimal_{label}")) * 1024 + numbers("sample_bytes")[0]
+    extra = (viewer - minimal) / MIB
+    return (figure, f"{viewer / MIB:.1f} MiB", "minimal SDL program, same render target, + file",
+            f"{minimal / MIB:.1f} MiB", f"{extra:+.2f} MiB", f"<= +{target} MiB",
+            "met" if extra <= target else "missed", "-")
+
 idle = numbers("idle_viewer")[0]
-rows.append(("CPU while idle 10 s waiting for a key", f"{idle:.2f} %", "-", "-", "-", "< 1 %",
-             "met" if idle < 1 else "missed"))
+memcpy_64000 = ("memcpy 64000 B", "BM_memcpy_64000")
+lz4_hc_9 = ("LZ4 HC 9", "BM_lz4_scene/level:9")
+rows = [
+    benchmark_row("load_file_image, 64 MiB file", "BM_load_file_image/real_time",
+                  "read(2) into fresh storage", "BM_read_64MiB/real_time", 1.1),
+    benchmark_row("build_image_directory, 16 MiB IFF, ten tags", "BM_directory_iff_16MiB",
+                  "Hyperscan, ten literals, block mode", "BM_hyperscan_iff_16MiB", 1.0),
+    benchmark_row("build_image_directory, 16 MiB IFF, ten tags", "BM_directory_iff_16MiB",
+                  "one memchr pass", "BM_memchr_iff_16MiB", 12),
+    benchmark_row("build_image_directory, WC file, 1600 sprites", "BM_directory_wc_1600",
+                  "one memchr pass", "BM_memchr_wc_1600", 2),
+    benchmark_row("draw_sprite, full screen, no box or frame", "BM_draw_scene_sprite/frame:0",
+                  "LZ4_decompress_safe, default level", "BM_lz4_scene/level:0", 1.0, [lz4_hc_9, memcpy_64000]),
+    benchmark_row("draw_sprite, full screen, box and frame", "BM_draw_scene_sprite/frame:1",
+                  "LZ4_decompress_safe, default level", "BM_lz4_scene/level:0", 1.0, [lz4_hc_9, memcpy_64000]),
+    benchmark_row("both numbers of the overlay", "BM_draw_overlay", "memcpy of 64000 bytes", "BM_memcpy_64000", 0.1),
+    benchmark_row("one frame through the palette", "BM_convert_picture", "SDL_BlitSurface INDEX8 to ARGB8888",
+                  "BM_sdl_blit_index8", 0.8, [("memcpy 256000 B", "BM_memcpy_256000")]),
+    benchmark_row("save_bmp to a file", "BM_save_bmp/real_time", "write(2) of 65078 bytes",
+                  "BM_write_65078/real_time", 1.5),
+    ratio_row("start to first frame under Xvfb (median of 7)", statistics.median(numbers("start_viewer")) / 1e3,
+              "minimal SDL program", statistics.median(numbers("start_minimal")) / 1e3, 1.2),
+    peak_memory_row("peak memory, FIGHTER.WC1, 1280x1024 screen", "1280x1024", 1),
+    peak_memory_row("peak memory, FIGHTER.WC1, 2560x1440 screen", "2560x1440", 1),
+    ("CPU while idle 10 s waiting for a key", f"{idle:.2f} %", "-", "-", "-", "< 1 %",
+     "met" if idle < 1 else "missed", "-"),
+]
 
-header = ("figure", "measured", "limit", "limit measured", "ratio", "target", "result")
+print(f"{processor}, {cores} cores; {pinning}; the whole program not pinned.")
+print()
+header = ("figure", "measured", "limit", "limit measured", "ratio", "target", "result", "other ratios (information)")
 widths = [max(len(str(row[i])) for row in rows + [header]) for i in range(len(header))]
 line = lambda row: "| " + " | ".join(str(cell).ljust(width) for cell, width in zip(row, widths)) + " |"
 print(line(header))

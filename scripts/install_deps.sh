@@ -10,7 +10,7 @@ profile=${1:-run}
 
 run_packages=(cmake make g++ pkg-config libsdl2-dev libpng-dev)
 test_packages=(libgtest-dev libgmock-dev xvfb xdotool x11-apps clang libclang-rt-14-dev llvm)
-bench_packages=(libbenchmark-dev hyperfine time libxdamage-dev python3)
+bench_packages=(libbenchmark-dev hyperfine time libxdamage-dev python3 liblz4-dev libhyperscan-dev)
 
 case "$profile" in
   run)   wanted=("${run_packages[@]}") ;;
