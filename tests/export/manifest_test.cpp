@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 namespace glymr {
 namespace {
 
@@ -48,6 +50,38 @@ TEST(Manifest, JsonHasTheSameColumns)
               "\"right\": 2, \"left\": 1, \"top\": 1, \"bottom\": 0, \"origin_x\": 3, \"origin_y\": 3, \"width\": 12, "
               "\"height\": 6, \"rows\": 2, \"ended\": \"cut\", \"source\": \"scan\"}\n"
               "]\n");
+}
+
+TEST(Manifest, AnyNameGivesValidJsonAndTheCsvKeepsItsBytes)
+{
+    // Valid UTF-8 (two, three and four bytes) stays as it is; every byte of
+    // a broken or forbidden sequence is read as Latin-1.
+    struct Name {
+        std::string bytes;
+        std::string read_back;  // as UTF-8, after parsing the JSON
+    } names[] = {
+        {"plain.png", "plain.png"},
+        {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x9A\x80.png", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x9A\x80.png"},
+        {"\xFF.png", "\xC3\xBF.png"},
+        {"a\x80" "b", "a\xC2\x80" "b"},
+        {"\xC0\xAF", "\xC3\x80\xC2\xAF"},              // an overlong '/'
+        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80"},  // a surrogate
+        {"\xF4\x90\x80\x80", "\xC3\xB4\xC2\x90\xC2\x80\xC2\x80"},  // past U+10FFFF
+        {"cut \xE2\x82", "cut \xC3\xA2\xC2\x82"},
+        {"tab\t\"q\"", "tab\t\"q\""},
+    };
+    for (const Name& name : names) {
+        SCOPED_TRACE(name.bytes);
+        std::vector<ManifestRow> rows = two_rows();
+        rows[0].picture = name.bytes;
+        const nlohmann::json parsed = nlohmann::json::parse(manifest_json(rows));
+        EXPECT_EQ(parsed.at(0).at("picture").get<std::string>(), name.read_back);
+        EXPECT_EQ(parsed.at(1).at("offset").get<int>(), 54);
+        // The CSV keeps the name's bytes (quoting aside, tested above).
+        if (name.bytes.find('"') == std::string::npos) {
+            EXPECT_NE(manifest_csv(rows).find("\n" + name.bytes + ","), std::string::npos);
+        }
+    }
 }
 
 TEST(Manifest, EmptyExportStillHasItsHeader)
