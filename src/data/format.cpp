@@ -60,10 +60,14 @@ const ShapeFileKind* shape_file_kind(const FileImage& image)
     return nullptr;
 }
 
-Detection verdict(FormatKind kind, bool centred)
+// The verdict said on the console and returned.
+Detection verdict(FormatKind kind, bool centred, std::string_view label, bool recognised, const Console& console)
 {
+    console.say(label);
     Detection detection;
     detection.kind = kind;
+    detection.label = label;
+    detection.recognised = recognised;
     if (centred) {
         detection.origin_x = CENTRE_X;
         detection.origin_y = CENTRE_Y;
@@ -74,28 +78,16 @@ Detection verdict(FormatKind kind, bool centred)
 Detection guess(const std::string& shown_name, const std::string& path, const FileImage& image,
                 const Console& console, FileSystem& fs)
 {
-    if (starts_with_form(image) && name_contains(shown_name, ".IFF")) {
-        console.say("Privateer/Armada IFF");
-        return verdict(KIND_IFF, true);
-    }
-    if (name_contains(shown_name, ".PAK")) {
-        console.say("Privateer PAK");
-        return verdict(KIND_PAK, false);
-    }
-    if (name_contains(shown_name, ".SHP")) {
-        console.say("Privateer/Armada SHP");
-        return verdict(KIND_SHP, true);
-    }
-    if (!size_word_matches(image)) {
-        console.say("You sure this is a WC1/2/Priv graphics file?");
-        return verdict(KIND_UNKNOWN, false);
-    }
-    if (const ShapeFileKind* row = shape_file_kind(image)) {
-        console.say(row->label);
-        return verdict(row->kind, row->centred);
-    }
-    console.say("<shrug>");
-    return verdict(fs.last_write_year(path) == WC1_YEAR ? KIND_WC1 : KIND_UNKNOWN, false);
+    if (starts_with_form(image) && name_contains(shown_name, ".IFF"))
+        return verdict(KIND_IFF, true, "Privateer/Armada IFF", true, console);
+    if (name_contains(shown_name, ".PAK")) return verdict(KIND_PAK, false, "Privateer PAK", true, console);
+    if (name_contains(shown_name, ".SHP")) return verdict(KIND_SHP, true, "Privateer/Armada SHP", true, console);
+    if (!size_word_matches(image))
+        return verdict(KIND_UNKNOWN, false, "You sure this is a WC1/2/Priv graphics file?", false, console);
+    if (const ShapeFileKind* row = shape_file_kind(image))
+        return verdict(row->kind, row->centred, row->label, true, console);
+    // Only the date is left to go by: a guess, not a recognition.
+    return verdict(fs.last_write_year(path) == WC1_YEAR ? KIND_WC1 : KIND_UNKNOWN, false, "<shrug>", false, console);
 }
 
 }  // namespace

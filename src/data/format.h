@@ -3,6 +3,7 @@
 // its name and, last of all, the year it was written.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "data/console.h"
 #include "data/file_image.h"
@@ -25,6 +26,10 @@ struct Detection {
     // otherwise left at (0, 0).
     std::int32_t origin_x = 0;
     std::int32_t origin_y = 0;
+    // The verdict as the console shows it ("WC1 fighter", "<shrug>", ...),
+    // and whether it names a kind of file rather than giving up on it.
+    std::string_view label;
+    bool recognised = false;
 };
 
 // `shown_name` is the upper-cased command-line name (the name tests look at

@@ -15,6 +15,7 @@
 #include "export/output_file.h"
 #include "export/png_picture.h"
 #include "export/record_scan.h"
+#include "export/reject_tally.h"
 #include "export/sprite_picture.h"
 
 namespace glymr {
@@ -82,6 +83,15 @@ bool too_large(const ManifestRow& row)
     return width * height > MAX_PICTURE_PIXELS;
 }
 
+void reject_too_large(const std::string& file, const ManifestRow& row, RejectTally& rejects, const Console& listed)
+{
+    reject_sprite(rejects, row.offset, "would be larger than " + std::to_string(MAX_PICTURE_PIXELS) + " pixels",
+                  file + ": the sprite at offset " + std::to_string(row.offset) + " would be " +
+                      std::to_string(std::int64_t{row.layout.width()} * row.scale) + " x " +
+                      std::to_string(std::int64_t{row.layout.height()} * row.scale) + " pixels; not exported",
+                  listed);
+}
+
 int write_picture(const std::filesystem::path& path, const SpritePicture& picture, const Palette& palette,
                   const ExportOptions& options, const Console& errors)
 {
@@ -99,6 +109,7 @@ int write_pictures(const std::string& file, const std::filesystem::path& folder,
                    const ExportWorld& world, std::vector<ManifestRow>& written)
 {
     int status = 0;
+    RejectTally rejects{file, options.verbose, {}};
     world.progress.start(std::filesystem::path(file).filename().string(), static_cast<std::int64_t>(planned.size()));
     for (std::size_t i = 0; i < planned.size(); ++i) {
         const ManifestRow& row = planned[i];
@@ -106,10 +117,8 @@ int write_pictures(const std::string& file, const std::filesystem::path& folder,
         std::ostringstream problems;
         const Console problem_console{problems};
         if (too_large(row)) {
-            say_error(problem_console, file + ": the sprite at offset " + std::to_string(row.offset) + " would be " +
-                                           std::to_string(std::int64_t{row.layout.width()} * row.scale) + " x " +
-                                           std::to_string(std::int64_t{row.layout.height()} * row.scale) +
-                                           " pixels; not exported");
+            reject_too_large(file, row, rejects, problem_console);
+            status = -1;
         } else if (write_picture(folder / row.picture, paint_sprite(image, row.offset, row.layout), palette, options,
                                  problem_console) == 0) {
             written.push_back(row);
@@ -121,6 +130,7 @@ int write_pictures(const std::string& file, const std::filesystem::path& folder,
         status = -1;
     }
     world.progress.finish();
+    say_rejects(rejects, world.errors);
     return status;
 }
 
@@ -131,6 +141,37 @@ int write_manifests(const std::filesystem::path& folder, const std::vector<Manif
     const int json = write_export_file(folder / MANIFEST_JSON, manifest_json(rows), mode, errors);
     const int csv = write_export_file(folder / MANIFEST_CSV, manifest_csv(rows), mode, errors);
     return json == 0 && csv == 0 ? 0 : -1;
+}
+
+std::string count_of(std::size_t count, std::string_view thing)
+{
+    return std::to_string(count) + " " + std::string(thing) + (count == 1 ? "" : "s");
+}
+
+// A file that looks like nothing known, or in which nothing was found,
+// gets a word on standard error besides its summary.
+void warn_if_empty_or_unknown(const std::string& file, const Detection& detection, std::size_t planned,
+                              const ExportWorld& world)
+{
+    if (!detection.recognised)
+        say_warning(world.warnings, file + ": not recognised as any kind of data file (\"" +
+                                        std::string(detection.label) + "\")" +
+                                        (planned == 0 ? "; no sprites found" : ""));
+    else if (planned == 0)
+        say_warning(world.warnings, file + ": no sprites found in this " + std::string(detection.label) + " file");
+}
+
+// "FIGHTER.WC1: WC1 fighter, 32 pictures in FIGHTER/"
+void say_summary(const std::string& file, const std::filesystem::path& folder, const Detection& detection,
+                 const std::vector<ManifestRow>& written, const ExportOptions& options, const ExportWorld& world)
+{
+    const auto scan_finds = std::count_if(written.begin(), written.end(),
+                                          [](const ManifestRow& row) { return row.source == RecordSource::scan; });
+    std::string shown_folder = folder.string();
+    if (!shown_folder.ends_with('/')) shown_folder += '/';
+    world.out.say(file + ": " + (detection.recognised ? std::string(detection.label) : "unrecognised") + ", " +
+                  count_of(written.size(), "picture") + " in " + shown_folder +
+                  (options.scan ? " (" + std::to_string(scan_finds) + " found by scan)" : "") + "\n");
 }
 
 }  // namespace
@@ -191,6 +232,7 @@ int export_file(const std::string& file, const std::filesystem::path& folder, co
         plan_pictures(image, *directory, options.scan, picture_stem(file), options);
     if (!options.force && outputs_exist(file, output_paths(folder, planned), world.errors)) return -1;
     if (make_folder(folder, world.errors) != 0) return -1;
+    warn_if_empty_or_unknown(file, detection, planned.size(), world);
 
     // An unrecognised file is shown in the mode's default colours.
     const Palette* of_kind = palette_for_kind(detection.kind);
@@ -198,10 +240,7 @@ int export_file(const std::string& file, const std::filesystem::path& folder, co
     std::vector<ManifestRow> written;
     int status = write_pictures(file, folder, image, planned, palette, options, world, written);
     if (write_manifests(folder, written, options, world.errors) != 0) status = -1;
-    const auto scan_finds = std::count_if(written.begin(), written.end(),
-                                          [](const ManifestRow& row) { return row.source == RecordSource::scan; });
-    world.out.say(file + ": " + std::to_string(written.size()) + " pictures in " + folder.string() +
-                  (options.scan ? " (" + std::to_string(scan_finds) + " found by scan)" : "") + "\n");
+    say_summary(file, folder, detection, written, options, world);
     return status;
 }
 

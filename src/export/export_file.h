@@ -27,6 +27,7 @@ inline constexpr std::string_view MANIFEST_CSV = "manifest.csv";
 struct ExportWorld {
     const Console& out;     // the summary line of every file
     const Console& errors;  // standard error
+    const Console& warnings;  // standard error too, unless --quiet
     FileSystem& fs;
     ProgressBar& progress;
 };

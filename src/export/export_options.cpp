@@ -75,10 +75,14 @@ bool set_flag(std::string_view option, ExportOptions& options)
         options.force = true;
     else if (option == "--quiet")
         options.quiet = true;
+    else if (option == "--verbose")
+        options.verbose = true;
     else if (option == "--scan")
         options.scan = true;
     else if (option == "--help" || option == "-h")
         options.help = true;
+    else if (option == "--version")
+        options.version = true;
     else
         return false;
     return true;
@@ -121,7 +125,7 @@ std::string parse_export_args(const std::vector<std::string>& args, ExportOption
             return option + " needs a value";
         if (std::string problem = take_value(option, value, options); !problem.empty()) return problem;
     }
-    if (options.files.empty() && !options.help) return "no data file named";
+    if (options.files.empty() && !options.help && !options.version) return "no data file named";
     return "";
 }
 

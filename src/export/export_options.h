@@ -15,6 +15,8 @@ enum class PictureFormat { png, bmp };
 
 inline constexpr std::int32_t MAX_SCALE = 16;
 
+inline constexpr std::string_view EXPORT_PROGRAM = "glymr-export";
+
 struct ExportOptions {
     std::vector<std::string> files;
     const Palette* palette = nullptr;  // nullptr: the one the file's kind selects
@@ -24,8 +26,10 @@ struct ExportOptions {
     std::string out;  // empty: a folder named after each file
     bool force = false;
     bool quiet = false;
+    bool verbose = false;
     bool scan = false;
     bool help = false;
+    bool version = false;
 };
 
 inline constexpr std::string_view EXPORT_USAGE =
@@ -41,8 +45,10 @@ inline constexpr std::string_view EXPORT_USAGE =
     "                   with several files, DIR receives one such folder per file)\n"
     "  --scan           also export sprite records that the directory misses\n"
     "  --force          overwrite existing pictures and manifests\n"
-    "  --quiet          no progress bar and no summary lines\n"
-    "  --help           show this text\n";
+    "  --quiet          only errors: no progress bar, summary lines or warnings\n"
+    "  --verbose        name every sprite left out, not one line per reason\n"
+    "  --help           show this text\n"
+    "  --version        show the version\n";
 
 // Fills `options` from the arguments after the program's name. Empty when
 // they make sense; otherwise what is wrong with them.

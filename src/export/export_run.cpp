@@ -4,6 +4,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "data/command_line.h"
 #include "export/export_file.h"
 #include "export/output_file.h"
 
@@ -27,19 +28,19 @@ int run_export(const std::vector<std::string>& args, const ExportStreams& stream
     const Console errors{streams.errors};
     ExportOptions options;
     if (const std::string problem = parse_export_args(args, options); !problem.empty()) {
-        say_error(errors, problem);
-        errors.say(EXPORT_USAGE);
+        say_usage_error(errors, EXPORT_PROGRAM, problem);
         return EXPORT_BAD_COMMAND_LINE;
     }
-    if (options.help) {
-        Console{streams.out}.say(EXPORT_USAGE);
+    if (options.help || options.version) {
+        Console{streams.out}.say(options.help ? std::string(EXPORT_USAGE) : version_line(EXPORT_PROGRAM));
         return EXPORT_ALL_WRITTEN;
     }
 
     std::ostringstream unsaid;
     const Console out{options.quiet ? static_cast<std::ostream&>(unsaid) : streams.out};
+    const Console warnings{options.quiet ? static_cast<std::ostream&>(unsaid) : streams.errors};
     ProgressBar progress(streams.errors, streams.errors_on_terminal && !options.quiet, streams.now);
-    const ExportWorld world{out, errors, fs, progress};
+    const ExportWorld world{out, errors, warnings, fs, progress};
 
     int status = EXPORT_ALL_WRITTEN;
     std::set<std::filesystem::path> folders;

@@ -11,6 +11,11 @@ void say_error(const Console& errors, std::string_view message)
     errors.say("glymr-export: " + std::string(message) + "\n");
 }
 
+void say_warning(const Console& warnings, std::string_view message)
+{
+    say_error(warnings, "warning: " + std::string(message));
+}
+
 int report_output(const std::filesystem::path& path, const OutputStatus& status, const Console& errors)
 {
     if (status.ok()) return 0;

@@ -11,6 +11,8 @@ namespace glymr {
 
 // "glymr-export: " and a line end around every message on standard error.
 void say_error(const Console& errors, std::string_view message);
+// The same for what is worth a word but is no failure.
+void say_warning(const Console& warnings, std::string_view message);
 
 // 0 when `status` is ok; otherwise says why `path` was not written and
 // gives -1.

@@ -78,6 +78,10 @@ TEST_P(Detect, GivesTheVerdictOriginAndConsoleLine)
     EXPECT_EQ(detection.origin_x, c.centred ? 160 : 0);
     EXPECT_EQ(detection.origin_y, c.centred ? 100 : 0);
     EXPECT_EQ(out.str(), "Attempt auto-detect..." + c.verdict + "...");
+    // The verdict the console shows is the one a caller is given; only the
+    // two that give up are not a recognition, whatever kind the date picks.
+    EXPECT_EQ(detection.label, c.verdict);
+    EXPECT_EQ(detection.recognised, c.verdict != "<shrug>" && !c.verdict.starts_with("You sure"));
     EXPECT_EQ(fs.asked, c.date_asked ? std::vector<std::string>{OPENED_PATH} : std::vector<std::string>{});
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "export/export_fixtures.h"
+#include "export/exported.h"
 #include "export/export_options.h"
 #include "export/png_read.h"
 #include "render/sprite_record.h"
@@ -19,23 +20,9 @@ namespace {
 using testing::Bytes;
 using testing::TempDir;
 
-struct Exported {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using testing::Exported;
 
-Exported run(const std::vector<std::string>& args)
-{
-    std::ostringstream out;
-    std::ostringstream err;
-    PosixFileSystem fs;
-    Exported result;
-    result.status = run_export(args, ExportStreams{out, err}, fs);
-    result.out = out.str();
-    result.err = err.str();
-    return result;
-}
+Exported run(const std::vector<std::string>& args) { return testing::run_exporter(args); }
 
 std::vector<std::string> lines_of(const std::filesystem::path& path)
 {
@@ -74,7 +61,7 @@ TEST_F(ExportRun, WritesAPictureForEveryDirectoryEntryAndTheManifests)
     const Exported result = run({file(), "--out", out().string()});
     EXPECT_EQ(result.status, EXPORT_ALL_WRITTEN);
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.out, file() + ": 7 pictures in " + out().string() + "\n");
+    EXPECT_EQ(result.out, file() + ": WC1 fighter, 7 pictures in " + out().string() + "/\n");
 
     const std::vector<std::string> csv = lines_of(out() / "manifest.csv");
     ASSERT_EQ(csv.size(), 1 + fighter_.sprite_offsets.size());
@@ -98,7 +85,7 @@ TEST_F(ExportRun, ScanAddsTheHiddenSpriteMarkedAsFoundByScan)
 {
     const Exported result = run({"--scan", file(), "--out=" + out().string()});
     EXPECT_EQ(result.status, EXPORT_ALL_WRITTEN);
-    EXPECT_EQ(result.out, file() + ": 8 pictures in " + out().string() + " (1 found by scan)\n");
+    EXPECT_EQ(result.out, file() + ": WC1 fighter, 8 pictures in " + out().string() + "/ (1 found by scan)\n");
     const std::vector<std::string> csv = lines_of(out() / "manifest.csv");
     ASSERT_EQ(csv.size(), 9u);
     const std::vector<std::string> row = fields_of(csv[8]);
@@ -204,12 +191,12 @@ struct BadCommandLine {
 
 class BadCommandLines : public ::testing::TestWithParam<BadCommandLine> {};
 
-TEST_P(BadCommandLines, AreRefusedWithTheUsage)
+TEST_P(BadCommandLines, AreRefusedInOneLineThatPointsToTheHelp)
 {
     const Exported result = run(GetParam().args);
     EXPECT_EQ(result.status, EXPORT_BAD_COMMAND_LINE);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "glymr-export: " + GetParam().problem + "\n" + std::string(EXPORT_USAGE));
+    EXPECT_EQ(result.err, "glymr-export: " + GetParam().problem + "\nTry 'glymr-export --help'.\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -244,7 +231,7 @@ TEST(ExportBinary, DefaultFolderIsNamedAfterTheFileInTheCurrentFolder)
     const testing::RunResult result =
         testing::run_program(GLYMR_EXPORT_BINARY, {"FIGHTER.WC1", "--scale", "2"}, dir.path());
     EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.out, "FIGHTER.WC1: 7 pictures in FIGHTER\n");
+    EXPECT_EQ(result.out, "FIGHTER.WC1: WC1 fighter, 7 pictures in FIGHTER/\n");
     // Standard error is no terminal here: no progress bar.
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(testing::read_png(dir / "FIGHTER" / "FIGHTER_0006.png").error, "");
