@@ -11,6 +11,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "app/status_line.h"
 #include "app/viewer.h"
 #include "display/headless_display.h"
 #include "display/palettes.h"
@@ -68,8 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     HeadlessDisplay display({});
     std::ostringstream ignored;
     const Console console{ignored};
-    const Viewer viewer{image, directory, KIND_UNKNOWN, state, *screen, display, console};
+    const std::string typed_name = "fuzz.dat";
+    const Viewer viewer{image, directory, KIND_UNKNOWN, state, *screen, display, console, typed_name};
     compose_frame(viewer);
+    fuzz::check(status_line(viewer).text.starts_with(typed_name + " | not a directory offset | offset "),
+                "the status line names the file and the cursor, whatever the cursor");
 
     fuzz::check(state.overlay_colour == (state.cursor < image.size ? 15 : 0),
                 "the overlay is white while the cursor is inside the file, black beyond it");

@@ -41,15 +41,19 @@ void next_origin(ViewState& state)
 
 void save_snapshot(const Viewer& viewer)
 {
-    if (!pick_snapshot_name(viewer.state, snapshot_name_taken)) {
-        viewer.console.say("No free snapshot name for " + snapshot_base_of(viewer.state.snapshot_name) + ".\n");
+    ViewState& state = viewer.state;
+    if (!pick_snapshot_name(state, snapshot_name_taken)) {
+        const std::string base = snapshot_base_of(state.snapshot_name);
+        viewer.console.say("No free snapshot name for " + base + ".\n");
+        state.snapshot_note = "not saved: no free snapshot name for " + base;
         return;
     }
     // Before the first palette key of an unrecognised file the screen shows
     // the mode's default colours, so the snapshot keeps those.
     const Palette* current = viewer.display.current_palette();
-    save_bmp(viewer.state.snapshot_name, viewer.screen, current ? *current : VGA_DEFAULT, viewer.console,
-             SaveMode::create_new);
+    const bool saved = save_bmp(state.snapshot_name, viewer.screen, current ? *current : VGA_DEFAULT, viewer.console,
+                                SaveMode::create_new) == 0;
+    state.snapshot_note = (saved ? "saved " : "not saved: cannot write ") + state.snapshot_name;
 }
 
 void toggle(std::int32_t& flag)

@@ -1,5 +1,4 @@
 #include "app/startup.h"
-#include "data/file_name.h"
 #include "display/console_key.h"
 #include "display/sdl_display.h"
 
@@ -9,8 +8,8 @@ int run_program(const std::vector<std::string>& args, std::ostream& out)
 {
     const Console console{out};
     PosixFileSystem fs;
-    const std::string title = args.empty() ? "Glymmer" : "Glymmer - " + upper_case(args[0]);
-    SdlDisplay display(title, read_console_key_from_stdin);
+    // The window's title turns into the viewer's status line with its first frame.
+    SdlDisplay display("Glymmer", read_console_key_from_stdin);
     return run_startup(args, StartupWorld{console, fs, display});
 }
 

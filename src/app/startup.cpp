@@ -29,7 +29,8 @@ int run_startup(std::vector<std::string> args, const StartupWorld& world)
 
     // Messages and the name tests see the upper-cased name, as on the old
     // system; the file itself is found the way its case-blind file system did.
-    const std::string path = resolve_file_name(args[0]);
+    const std::string typed_name = args[0];
+    const std::string path = resolve_file_name(typed_name);
     args[0] = upper_case(args[0]);
     FileImage image;
     if (load_file_image(path, args[0], image, console, world.fs) != 0) return EXIT_LOAD_FAILED;
@@ -53,7 +54,7 @@ int run_startup(std::vector<std::string> args, const StartupWorld& world)
     state.origin_x = detection.origin_x;
     state.origin_y = detection.origin_y;
     auto screen = std::make_unique<ScreenBuffer>();
-    const Viewer viewer{image, *directory, detection.kind, state, *screen, world.display, console};
+    const Viewer viewer{image, *directory, detection.kind, state, *screen, world.display, console, typed_name};
     if (view_loop(snapshot_base, viewer) != 0) return EXIT_LOAD_FAILED;
     return 0;
 }

@@ -18,6 +18,9 @@ struct ViewState {
     std::int32_t show_overlay = 1;
     std::int32_t snapshot_counter = 0;
     std::string snapshot_name;
+    // What became of the snapshot the last command asked for; empty when it
+    // asked for none.
+    std::string snapshot_note;
 };
 
 }  // namespace glymr

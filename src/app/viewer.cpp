@@ -2,6 +2,7 @@
 
 #include "app/key_commands.h"
 #include "app/snapshot_name.h"
+#include "app/status_line.h"
 #include "display/palettes.h"
 #include "render/digits.h"
 #include "render/sprite.h"
@@ -29,12 +30,15 @@ void compose_frame(const Viewer& viewer)
 
 namespace {
 
-// Composes the frame for the current state and puts it on the screen.
+// Composes the frame for the current state and puts it on the screen, then
+// says in the status line what it shows.
 void show_next_frame(const Viewer& viewer)
 {
     compose_frame(viewer);
     viewer.display.wait_vertical_retrace();
     viewer.display.present_screen(viewer.screen);
+    const StatusLine status = status_line(viewer);
+    viewer.display.show_status(status.text, status.note);
 }
 
 // Waits for a keystroke, then empties the keyboard: keys pressed while the
@@ -68,6 +72,7 @@ int start_viewing(const std::string& snapshot_base, const Viewer& viewer)
     state.show_overlay = 1;
     state.show_frame = 0;
     state.snapshot_name = initial_snapshot_name(snapshot_base);
+    state.snapshot_note.clear();
     show_next_frame(viewer);
     return 0;
 }
@@ -78,6 +83,7 @@ bool view_command(std::uint8_t command, const Viewer& viewer)
         close_viewer(viewer.image, viewer.display);
         return true;
     }
+    viewer.state.snapshot_note.clear();
     apply_key(command, viewer);
     show_next_frame(viewer);
     return false;

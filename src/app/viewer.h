@@ -25,6 +25,7 @@ struct Viewer {
     ScreenBuffer& screen;
     Display& display;
     const Console& console;
+    const std::string& typed_name;  // the file's name as the user typed it
 };
 
 // Asks for a key, enters graphics mode and runs frames until Escape, then
@@ -39,8 +40,8 @@ int view_loop(const std::string& snapshot_base, const Viewer& viewer);
 // the first directory entry and shows the first frame. 0, or -1 when graphics
 // mode could not be entered (the file image is released then too).
 int start_viewing(const std::string& snapshot_base, const Viewer& viewer);
-// Acts on one key command and shows the frame that follows it; on Escape
-// closes the viewer instead and gives true.
+// Acts on one key command and shows the frame that follows it, with its
+// status line; on Escape closes the viewer instead and gives true.
 bool view_command(std::uint8_t command, const Viewer& viewer);
 
 // Releases the file image, then returns the display to text mode.

@@ -1,13 +1,18 @@
 #pragma once
 // What the viewer needs of a screen and keyboard: the seven operations of the
-// old VGA adapter, plus a wait for a keystroke that uses no CPU.
+// old VGA adapter, plus a wait for a keystroke that uses no CPU and a line of
+// status beside the picture.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "render/palette.h"
 #include "render/screen.h"
 
 namespace glymr {
+
+// How long a note of the status line stays up.
+inline constexpr int STATUS_NOTE_MILLISECONDS = 2000;
 
 class Display {
 public:
@@ -29,6 +34,10 @@ public:
     virtual std::uint8_t read_key() = 0;
     // Blocks until key_available() would report a keystroke.
     virtual void wait_for_key() = 0;
+    // Shows the viewer's status line with the picture. A `note` that is not
+    // empty is shown beside the text for STATUS_NOTE_MILLISECONDS, through
+    // later calls without a note too; a new note takes its place.
+    virtual void show_status(std::string_view text, std::string_view note) = 0;
     // The palette last made current, or nullptr before the first set_palette.
     virtual const Palette* current_palette() const = 0;
 };

@@ -68,6 +68,11 @@ void HeadlessDisplay::present_screen(const ScreenBuffer& screen)
     if (current_ != nullptr) frame.palette = *current_;
 }
 
+void HeadlessDisplay::show_status(std::string_view text, std::string_view note)
+{
+    statuses_.push_back({std::string(text), std::string(note)});
+}
+
 int HeadlessDisplay::key_available() { return keys_.keystroke_waiting() ? 1 : 0; }
 
 std::uint8_t HeadlessDisplay::read_key()

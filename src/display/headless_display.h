@@ -26,6 +26,11 @@ struct RecordedFrame {
     std::optional<Palette> palette;  // a copy of the current palette; empty when none was current
 };
 
+struct ShownStatus {
+    std::string text;
+    std::string note;
+};
+
 class HeadlessDisplay final : public Display {
 public:
     // What the user types while the viewer draws one frame. Within a batch a
@@ -52,9 +57,12 @@ public:
     int key_available() override;
     std::uint8_t read_key() override;
     void wait_for_key() override;
+    void show_status(std::string_view text, std::string_view note) override;
     const Palette* current_palette() const override { return current_; }
 
     const std::vector<RecordedFrame>& frames() const { return frames_; }
+    // Every status line shown, in order.
+    const std::vector<ShownStatus>& statuses() const { return statuses_; }
     // The calls above, other than the keyboard's, in the order made.
     const std::vector<DisplayCall>& calls() const { return calls_; }
     int count(DisplayCall call) const;
@@ -74,6 +82,7 @@ private:
     bool graphics_mode_ = false;
     const Palette* current_ = nullptr;
     std::vector<RecordedFrame> frames_;
+    std::vector<ShownStatus> statuses_;
     std::vector<DisplayCall> calls_;
 };
 

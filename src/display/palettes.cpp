@@ -7,6 +7,7 @@
 
 #include <array>
 
+#include "data/file_name.h"
 #include "display/palette_builder.h"
 
 namespace glymr {
@@ -258,6 +259,40 @@ constinit const Palette WC4 = wc4();
 constinit const Palette ARM = arm();
 constinit const Palette PRIV1 = priv1();
 constinit const Palette VGA_DEFAULT = vga_default();
+
+namespace {
+
+struct NamedPalette {
+    std::string_view name;
+    const Palette* palette;
+};
+
+constexpr std::array<NamedPalette, 7> NAMED_PALETTES{{
+    {"WC1", &WC1},
+    {"WC2", &WC2},
+    {"WC3", &WC3},
+    {"WC4", &WC4},
+    {"ARM", &ARM},
+    {"PRIV1", &PRIV1},
+    {"VGA", &VGA_DEFAULT},
+}};
+
+}  // namespace
+
+const Palette* palette_named(std::string_view name)
+{
+    const std::string wanted = upper_case(std::string(name));
+    for (const NamedPalette& named : NAMED_PALETTES)
+        if (named.name == wanted) return named.palette;
+    return nullptr;
+}
+
+std::string_view palette_name(const Palette& palette)
+{
+    for (const NamedPalette& named : NAMED_PALETTES)
+        if (named.palette == &palette) return named.name;
+    return {};
+}
 
 const Palette* palette_for_kind(FormatKind kind)
 {

@@ -1,6 +1,8 @@
 #pragma once
 // The six built-in colour tables, each named after the game whose pictures it
 // colours, and the colours the graphics mode starts with.
+#include <string_view>
+
 #include "data/format.h"
 #include "render/palette.h"
 
@@ -20,5 +22,13 @@ extern const Palette VGA_DEFAULT;
 // The table a kind of file is shown in from the start, or nullptr for an
 // unrecognised file, which keeps the mode's default colours.
 const Palette* palette_for_kind(FormatKind kind);
+
+// The table of that name (WC1, WC2, WC3, WC4, ARM, PRIV1 or VGA, in any
+// letter case), or nullptr.
+const Palette* palette_named(std::string_view name);
+
+// The name of a built-in table (the palette_named of it), or empty for any
+// other table.
+std::string_view palette_name(const Palette& palette);
 
 }  // namespace glymr

@@ -57,6 +57,13 @@ struct SdlDisplay::Session {
     // picture and nothing is drawn twice in between.
     bool owed = true;
 
+    // The viewer's status line, its note and until when that lasts (in SDL's
+    // ticks), and the title they last made.
+    std::string status;
+    std::string note;
+    Uint64 note_ends = 0;
+    std::string title;
+
     void show()
     {
         window->show(picture, colours);
@@ -80,31 +87,71 @@ struct SdlDisplay::Session {
         return false;
     }
 
-    // Handles every event already queued; a showing any of them asks for is owed.
+    // Handles every event already queued; a showing any of them asks for is
+    // owed. A note of the status line whose time is over goes.
     void handle_queued_events(bool repaint = false)
     {
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) repaint = handle(event) || repaint;
         owed = owed || repaint;
+        if (!note.empty() && note_time_left() == 0) retitle();
     }
 
     // Sleeps in the event queue until a keystroke is waiting, keeping the
-    // window up to date meanwhile.
+    // window up to date meanwhile; a note of the status line that is up
+    // wakes it once, when its time is over.
     void wait_for_keystroke()
     {
         handle_queued_events();
         show_if_owed();
         while (!keys.keystroke_waiting()) {
             SDL_Event event;
-            if (SDL_WaitEvent(&event) == 0) {
+            const bool noting = !note.empty();
+            const int got = noting ? SDL_WaitEventTimeout(&event, note_time_left()) : SDL_WaitEvent(&event);
+            if (got != 0) {
+                handle_queued_events(handle(event));
+            } else if (noting) {
+                // The note's time is over (or the queue failed, which the
+                // next wait, without a time-out, then tells).
+                note_ends = 0;
+                handle_queued_events();
+            } else {
                 // The event queue is gone; end the viewer as if the window
                 // had been closed rather than wait for ever.
                 keys.push(character_key(ESCAPE_KEY));
                 return;
             }
-            handle_queued_events(handle(event));
             show_if_owed();
         }
+    }
+
+    void set_status(std::string_view text, std::string_view new_note)
+    {
+        status = text;
+        if (!new_note.empty()) {
+            note = new_note;
+            note_ends = SDL_GetTicks64() + STATUS_NOTE_MILLISECONDS;
+        }
+        retitle();
+    }
+
+    // Puts the status line into the title, with its note while the note's
+    // time lasts and the program's name after them.
+    void retitle()
+    {
+        if (note_time_left() == 0) note.clear();
+        std::string wanted = status;
+        if (!note.empty()) wanted += " | " + note;
+        wanted += " - Glymmer";
+        if (wanted == title) return;
+        title = std::move(wanted);
+        window->set_title(title);
+    }
+
+    int note_time_left() const
+    {
+        const Uint64 now = SDL_GetTicks64();
+        return now >= note_ends ? 0 : static_cast<int>(note_ends - now);
     }
 };
 
@@ -183,6 +230,11 @@ std::uint8_t SdlDisplay::read_key()
     if (!session_) return console_key_();
     if (!session_->keys.code_ready()) session_->wait_for_keystroke();
     return session_->keys.take_code();
+}
+
+void SdlDisplay::show_status(std::string_view text, std::string_view note)
+{
+    if (session_) session_->set_status(text, note);
 }
 
 void SdlDisplay::wait_for_key()

@@ -29,6 +29,9 @@ public:
     int key_available() override;
     std::uint8_t read_key() override;
     void wait_for_key() override;
+    // The window's title: the text, the note while it lasts, and the
+    // program's name.
+    void show_status(std::string_view text, std::string_view note) override;
     const Palette* current_palette() const override { return current_; }
 
 private:

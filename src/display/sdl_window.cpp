@@ -124,6 +124,11 @@ void SdlWindow::toggle_fullscreen()
     SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
+void SdlWindow::set_title(const std::string& title)
+{
+    SDL_SetWindowTitle(window_, title.c_str());
+}
+
 void SdlWindow::wait_for_refresh() const
 {
     if (presents_with_refresh_) return;

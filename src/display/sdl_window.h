@@ -26,6 +26,7 @@ public:
     // when the renderer can wait for it.
     void show(const VisiblePicture& picture, const DacColours& colours);
     void toggle_fullscreen();
+    void set_title(const std::string& title);
     // Makes the textures again after the renderer has lost them.
     void rebuild_textures();
     // Returns at the start of the next refresh when presenting does not wait

@@ -1,30 +1,13 @@
 #include "export/export_options.h"
 
-#include <array>
 #include <charconv>
 #include <optional>
 
-#include "data/file_name.h"
 #include "display/palettes.h"
 
 namespace glymr {
 
 namespace {
-
-struct NamedPalette {
-    std::string_view name;
-    const Palette* palette;
-};
-
-const std::array<NamedPalette, 7> NAMED_PALETTES{{
-    {"WC1", &WC1},
-    {"WC2", &WC2},
-    {"WC3", &WC3},
-    {"WC4", &WC4},
-    {"ARM", &ARM},
-    {"PRIV1", &PRIV1},
-    {"VGA", &VGA_DEFAULT},
-}};
 
 std::optional<std::int32_t> whole_number(std::string_view text, std::int32_t lowest, std::int32_t highest)
 {
@@ -89,14 +72,6 @@ bool set_flag(std::string_view option, ExportOptions& options)
 }
 
 }  // namespace
-
-const Palette* palette_named(std::string_view name)
-{
-    const std::string wanted = upper_case(std::string(name));
-    for (const NamedPalette& named : NAMED_PALETTES)
-        if (named.name == wanted) return named.palette;
-    return nullptr;
-}
 
 std::string parse_export_args(const std::vector<std::string>& args, ExportOptions& options)
 {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/format.h"
-#include "render/palette.h"
+#include "display/palettes.h"
 
 namespace glymr {
 
@@ -53,8 +53,5 @@ inline constexpr std::string_view EXPORT_USAGE =
 // Fills `options` from the arguments after the program's name. Empty when
 // they make sense; otherwise what is wrong with them.
 std::string parse_export_args(const std::vector<std::string>& args, ExportOptions& options);
-
-// The palette named NAME (any letter case), or nullptr.
-const Palette* palette_named(std::string_view name);
 
 }  // namespace glymr

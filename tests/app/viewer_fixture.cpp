@@ -45,7 +45,7 @@ ViewerRun run_viewer(const std::vector<std::uint8_t>& bytes, FormatKind kind, st
     build_image_directory(run.image, kind, directory, Console{ignored});
     run.state.origin_x = origin_x;
     run.state.origin_y = origin_y;
-    const Viewer viewer{run.image, directory, kind, run.state, *run.screen, *run.display, console};
+    const Viewer viewer{run.image, directory, kind, run.state, *run.screen, *run.display, console, TYPED_NAME};
     run.result = view_loop(snapshot_base, viewer);
     run.console = out.str();
     return run;

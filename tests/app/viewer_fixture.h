@@ -20,6 +20,9 @@ std::vector<std::uint8_t> shp_file(int sprites);
 // Offset of the n-th sprite of shp_file.
 std::int32_t shp_sprite_offset(int sprites, int n);
 
+// The file name run_viewer's viewer is told the user typed.
+inline const std::string TYPED_NAME = "data/Sprites.shp";
+
 // What a run of the viewer left behind.
 struct ViewerRun {
     std::unique_ptr<HeadlessDisplay> display;

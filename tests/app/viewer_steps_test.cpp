@@ -19,12 +19,13 @@ TEST(ViewerSteps, ShowTheFramesOfTheLoop)
     image.size = static_cast<std::int32_t>(image.data.size());
     ImageDirectory directory;
     std::ostringstream out;
-    build_image_directory(image, KIND_SHP, directory, Console{out});
+    const Console console{out};
+    build_image_directory(image, KIND_SHP, directory, console);
     ViewState state;
     state.origin_x = 160;
     state.origin_y = 100;
     auto screen = std::make_unique<ScreenBuffer>();
-    const Viewer viewer{image, directory, KIND_SHP, state, *screen, display, Console{out}};
+    const Viewer viewer{image, directory, KIND_SHP, state, *screen, display, console, testing::TYPED_NAME};
     ASSERT_EQ(start_viewing("STEP", viewer), 0);
     for (std::uint8_t code : codes) ASSERT_FALSE(view_command(code, viewer));
     EXPECT_TRUE(view_command(KEY_ESCAPE, viewer));
@@ -37,6 +38,9 @@ TEST(ViewerSteps, ShowTheFramesOfTheLoop)
         EXPECT_EQ(display.frames()[n].palette, looped.display->frames()[n].palette) << "frame " << n;
     }
     EXPECT_EQ(state.cursor, looped.state.cursor);
+    ASSERT_EQ(display.statuses().size(), looped.display->statuses().size());
+    for (std::size_t n = 0; n < display.statuses().size(); ++n)
+        EXPECT_EQ(display.statuses()[n].text, looped.display->statuses()[n].text) << "frame " << n;
 }
 
 }  // namespace

@@ -176,6 +176,54 @@ TEST_F(SdlDisplayWindow, AltEnterIsNoKeystroke)
     EXPECT_EQ(display.key_available(), 0);
 }
 
+TEST_F(SdlDisplayWindow, TheTitleIsTheStatusLineWithItsNoteForAMoment)
+{
+    SDL_Window* window = open_window();
+    ASSERT_NE(window, nullptr);
+    display.show_status("a.wc1 | sprite 1/2", "");
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "a.wc1 | sprite 1/2 - Glymmer");
+    display.show_status("a.wc1 | sprite 1/2", "saved GLYMR000.BMP");
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "a.wc1 | sprite 1/2 | saved GLYMR000.BMP - Glymmer");
+    // The next frame comes before the note's time is over: the note stays.
+    display.show_status("a.wc1 | sprite 2/2", "");
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "a.wc1 | sprite 2/2 | saved GLYMR000.BMP - Glymmer");
+    SDL_Delay(STATUS_NOTE_MILLISECONDS + 100);
+    display.key_available();
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "a.wc1 | sprite 2/2 - Glymmer");
+}
+
+// The wait for a key wakes when the note's time is over and takes the note
+// away, and then goes on waiting for the key, which is no Escape.
+TEST_F(SdlDisplayWindow, TheNoteGoesWhileTheViewerWaitsForAKey)
+{
+    SDL_Window* window = open_window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0) << SDL_GetError();
+    display.show_status("a.wc1", "saved GLYMR000.BMP");
+    // A second after the note's time, the title is taken down just before
+    // the key is typed.
+    struct Typist {
+        SDL_Window* window;
+        std::string title_before_the_key;
+    } typist{window, {}};
+    const SDL_TimerID timer = SDL_AddTimer(
+        STATUS_NOTE_MILLISECONDS + 1000,
+        [](Uint32, void* param) -> Uint32 {
+            auto& typing = *static_cast<Typist*>(param);
+            typing.title_before_the_key = SDL_GetWindowTitle(typing.window);
+            SDL_Event down = key_down(SDL_SCANCODE_PERIOD, SDLK_PERIOD);
+            SDL_Event text = text_input(".");
+            SDL_PushEvent(&down);
+            SDL_PushEvent(&text);
+            return 0;
+        },
+        &typist);
+    ASSERT_NE(timer, 0) << SDL_GetError();
+    display.wait_for_key();
+    EXPECT_EQ(display.read_key(), '.');
+    EXPECT_EQ(typist.title_before_the_key, "a.wc1 - Glymmer");
+}
+
 TEST(SdlDisplay, WithoutAWindowKeysComeFromTheConsole)
 {
     int console_reads = 0;

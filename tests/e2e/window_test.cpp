@@ -29,8 +29,13 @@ const std::vector<Key> COMMANDS = {
     {"c", 'c'},      {"s", 's'}, {"t", 't'}, {"space", ' '},  {"period", '.'}, {"s", 's'},
 };
 
-// The same session in-process: the pictures and files it leaves in `dir`.
-std::vector<RecordedFrame> run_in_process(const TempDir& dir)
+struct InProcessSession {
+    std::vector<RecordedFrame> frames;
+    std::vector<ShownStatus> statuses;
+};
+
+// The same session in-process: what it shows, and the files it leaves in `dir`.
+InProcessSession run_in_process(const TempDir& dir)
 {
     std::vector<std::uint8_t> codes = {'\n'};
     for (const auto& key : COMMANDS) codes.push_back(key.code);
@@ -42,7 +47,7 @@ std::vector<RecordedFrame> run_in_process(const TempDir& dir)
     std::filesystem::current_path(dir.path());
     EXPECT_EQ(run_startup({SAMPLE}, StartupWorld{Console{out}, fs, display}), 0);
     std::filesystem::current_path(previous);
-    return display.frames();
+    return {display.frames(), display.statuses()};
 }
 
 std::uint32_t widened(const Palette& palette, std::uint8_t index)
@@ -126,10 +131,11 @@ TEST(Window, TypedCommandsWriteTheSnapshotsOfTheInProcessViewer)
     ASSERT_TRUE(x.run({"xdotool", "windowfocus", "--sync", *window}));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
-    auto frames = run_in_process(in_process_dir);
+    auto in_process = run_in_process(in_process_dir);
     auto shot = x.capture();
     ASSERT_TRUE(shot);
-    expect_window_shows(*shot, window_geometry(x, *window), frames.front());
+    expect_window_shows(*shot, window_geometry(x, *window), in_process.frames.front());
+    EXPECT_EQ(x.run({"xdotool", "getwindowname", *window}), in_process.statuses.front().text + " - Glymmer\n");
 
     std::vector<std::string> typed;
     for (const auto& key : COMMANDS) typed.push_back(key.x_name);
