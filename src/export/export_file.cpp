@@ -11,6 +11,7 @@
 #include "data/format.h"
 #include "display/palettes.h"
 #include "export/bmp_picture.h"
+#include "export/earlier_export.h"
 #include "export/message_log.h"
 #include "export/output_file.h"
 #include "export/png_picture.h"
@@ -162,16 +163,23 @@ void warn_if_empty_or_unknown(const std::string& file, const Detection& detectio
 }
 
 // "FIGHTER.WC1: WC1 fighter, 32 pictures in FIGHTER/"
+// and in brackets what was found by scan and removed of an earlier export.
 void say_summary(const std::string& file, const std::filesystem::path& folder, const Detection& detection,
-                 const std::vector<ManifestRow>& written, const ExportOptions& options, const ExportWorld& world)
+                 const std::vector<ManifestRow>& written, std::size_t removed, const ExportOptions& options,
+                 const ExportWorld& world)
 {
     const auto scan_finds = std::count_if(written.begin(), written.end(),
                                           [](const ManifestRow& row) { return row.source == RecordSource::scan; });
+    std::vector<std::string> notes;
+    if (options.scan) notes.push_back(std::to_string(scan_finds) + " found by scan");
+    if (removed > 0) notes.push_back(count_of(removed, "picture") + " of the earlier export removed");
+    std::string bracket;
+    for (const std::string& note : notes) bracket += (bracket.empty() ? " (" : ", ") + note;
+    if (!bracket.empty()) bracket += ")";
     std::string shown_folder = folder.string();
     if (!shown_folder.ends_with('/')) shown_folder += '/';
     world.out.say(file + ": " + (detection.recognised ? std::string(detection.label) : "unrecognised") + ", " +
-                  count_of(written.size(), "picture") + " in " + shown_folder +
-                  (options.scan ? " (" + std::to_string(scan_finds) + " found by scan)" : "") + "\n");
+                  count_of(written.size(), "picture") + " in " + shown_folder + bracket + "\n");
 }
 
 }  // namespace
@@ -237,10 +245,18 @@ int export_file(const std::string& file, const std::filesystem::path& folder, co
     // An unrecognised file is shown in the mode's default colours.
     const Palette* of_kind = palette_for_kind(detection.kind);
     const Palette& palette = options.palette ? *options.palette : of_kind ? *of_kind : VGA_DEFAULT;
+    // Read before the new manifest takes its place.
+    const std::vector<std::string> earlier = options.force ? pictures_listed(folder) : std::vector<std::string>{};
     std::vector<ManifestRow> written;
     int status = write_pictures(file, folder, image, planned, palette, options, world, written);
-    if (write_manifests(folder, written, options, world.errors) != 0) status = -1;
-    say_summary(file, folder, detection, written, options, world);
+    std::size_t removed = 0;
+    // Until the new manifests are in place the earlier ones still list the
+    // earlier pictures, which then stay.
+    if (write_manifests(folder, written, options, world.errors) != 0)
+        status = -1;
+    else
+        removed = remove_left_over(folder, earlier, written, world.errors);
+    say_summary(file, folder, detection, written, removed, options, world);
     return status;
 }
 
