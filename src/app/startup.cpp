@@ -1,6 +1,8 @@
 #include "app/startup.h"
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "app/help_text.h"
 #include "app/viewer.h"
@@ -15,6 +17,20 @@ namespace {
 // The exit status of a failed load, -1 as the process reports it.
 constexpr int EXIT_LOAD_FAILED = 255;
 constexpr int EXIT_NO_FILE_NAME = 1;
+
+constexpr std::string_view PALETTE_OPTION = "--palette=";
+
+bool is_palette_option(const std::string& arg) { return arg.starts_with(PALETTE_OPTION); }
+
+// What a --palette= argument in second or third place names (the later one
+// wins), or nothing without one.
+std::optional<std::string> palette_argument(const std::vector<std::string>& args)
+{
+    std::optional<std::string> named;
+    for (std::size_t i = 1; i < std::min<std::size_t>(args.size(), 3); ++i)
+        if (is_palette_option(args[i])) named = args[i].substr(PALETTE_OPTION.size());
+    return named;
+}
 
 }  // namespace
 
@@ -36,12 +52,23 @@ int run_startup(std::vector<std::string> args, const StartupWorld& world)
     if (load_file_image(path, args[0], image, console, world.fs) != 0) return EXIT_LOAD_FAILED;
 
     std::string snapshot_base(DEFAULT_SNAPSHOT_BASE);
-    if (args.size() >= 2) {
+    if (args.size() >= 2 && !is_palette_option(args[1])) {
         args[1] = upper_case(args[1]);
         if (args[1].size() > MAX_SNAPSHOT_BASE)
             console.say(BASE_TOO_LONG);
         else
             snapshot_base = args[1];
+    }
+    // A palette that cannot be used ends the run as a file that cannot be
+    // loaded does: the user asked for those colours, and the message would
+    // scroll away behind the help texts.
+    const std::optional<std::string> palette_named = palette_argument(args);
+    PaletteChoice palette;
+    if (palette_named) {
+        if (const std::string problem = choose_palette(*palette_named, world.fs, palette); !problem.empty()) {
+            console.say("Unable to use palette " + problem + "\n");
+            return EXIT_LOAD_FAILED;
+        }
     }
     console.say(KEY_HELP);
     console.say(TIPS);
@@ -54,7 +81,8 @@ int run_startup(std::vector<std::string> args, const StartupWorld& world)
     state.origin_x = detection.origin_x;
     state.origin_y = detection.origin_y;
     auto screen = std::make_unique<ScreenBuffer>();
-    const Viewer viewer{image, *directory, detection.kind, state, *screen, world.display, console, typed_name};
+    const Viewer viewer{image,   *directory, detection.kind, state, *screen, world.display, console, typed_name,
+                        palette_named ? &palette : nullptr};
     if (view_loop(snapshot_base, viewer) != 0) return EXIT_LOAD_FAILED;
     return 0;
 }

@@ -35,11 +35,14 @@ std::string cursor_place(std::int32_t cursor, std::int32_t size)
     return place;
 }
 
-// The name of the colours on screen: a built-in table's, or VGA for the
-// colours the graphics mode starts with.
-std::string palette_label(const Palette* current)
+// The name of the colours on screen: the chosen palette's while it is
+// current, a built-in table's, or VGA for the colours the graphics mode
+// starts with.
+std::string palette_label(const Viewer& viewer)
 {
+    const Palette* current = viewer.display.current_palette();
     if (current == nullptr) return "VGA";
+    if (viewer.start_palette != nullptr && current == &viewer.start_palette->palette) return viewer.start_palette->name;
     return std::string(palette_name(*current));
 }
 
@@ -57,7 +60,7 @@ StatusLine status_line(const Viewer& viewer)
     StatusLine line;
     line.text = viewer.typed_name + " | " + directory_place(viewer.directory, state) + " | " +
                 cursor_place(state.cursor, viewer.image.size) + " | palette " +
-                palette_label(viewer.display.current_palette()) + " | origin " + origin_label(state);
+                palette_label(viewer) + " | origin " + origin_label(state);
     line.note = state.snapshot_note;
     return line;
 }

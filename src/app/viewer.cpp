@@ -62,7 +62,10 @@ int start_viewing(const std::string& snapshot_base, const Viewer& viewer)
         release_file_image(viewer.image);
         return -1;
     }
-    if (const Palette* palette = palette_for_kind(viewer.kind)) viewer.display.set_palette(*palette);
+    if (viewer.start_palette != nullptr)
+        viewer.display.set_palette(viewer.start_palette->palette);
+    else if (const Palette* palette = palette_for_kind(viewer.kind))
+        viewer.display.set_palette(*palette);
 
     state.cursor = viewer.directory.count == 0 ? 0 : viewer.directory.offsets[0];
     state.image_index = 0;

@@ -8,6 +8,7 @@
 #include "data/file_image.h"
 #include "data/format.h"
 #include "display/display.h"
+#include "display/palette_file.h"
 #include "render/screen.h"
 
 namespace glymr {
@@ -26,6 +27,8 @@ struct Viewer {
     Display& display;
     const Console& console;
     const std::string& typed_name;  // the file's name as the user typed it
+    // The palette the user chose to start with instead of the kind's, or nullptr.
+    const PaletteChoice* start_palette = nullptr;
 };
 
 // Asks for a key, enters graphics mode and runs frames until Escape, then

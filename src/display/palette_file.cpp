@@ -8,8 +8,10 @@
 #include <span>
 #include <vector>
 
+#include "data/file_name.h"
 #include "display/palette_png.h"
 #include "display/palette_text.h"
+#include "display/palettes.h"
 
 namespace glymr {
 
@@ -77,10 +79,14 @@ bool read_up_to(FileSystem& fs, int fd, std::size_t count, std::vector<std::uint
 // when none exceeds 63, otherwise 8-bit ones.
 WideColours raw_colours(std::span<const std::uint8_t> bytes)
 {
+    const auto six_bit = [](std::uint8_t c) { return c <= LARGEST_6_BIT; };
+    if (std::all_of(bytes.begin(), bytes.begin() + PALETTE_BYTES, six_bit)) {
+        Palette palette{};
+        std::copy_n(bytes.begin(), PALETTE_BYTES, palette.begin());
+        return widen_palette(palette);
+    }
     WideColours colours{};
     std::copy_n(bytes.begin(), PALETTE_BYTES, colours.begin());
-    if (std::all_of(colours.begin(), colours.end(), [](std::uint8_t c) { return c <= LARGEST_6_BIT; }))
-        return widen_palette(colours);
     return colours;
 }
 
@@ -180,6 +186,17 @@ std::string read_palette_file(const std::string& argument, FileSystem& fs, Palet
     chosen.colours = colours;
     chosen.palette = narrow_palette(colours);
     return "";
+}
+
+std::string choose_palette(const std::string& text, FileSystem& fs, PaletteChoice& chosen)
+{
+    if (const Palette* built_in = palette_named(text)) {
+        chosen = built_in_palette(upper_case(text), *built_in);
+        return "";
+    }
+    if (!file_exists(source_of(text).path))
+        return text + ": no such file, and not one of the built-in palettes " + std::string(BUILT_IN_PALETTE_NAMES);
+    return read_palette_file(text, fs, chosen);
 }
 
 }  // namespace glymr

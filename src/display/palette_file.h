@@ -38,4 +38,9 @@ PaletteChoice built_in_palette(std::string_view name, const Palette& palette);
 // beginning with the file's name.
 std::string read_palette_file(const std::string& argument, FileSystem& fs, PaletteChoice& chosen);
 
+// The palette a command line names: a built-in name (any letter case), else
+// a palette file as above. Empty when `chosen` is filled; otherwise what is
+// wrong.
+std::string choose_palette(const std::string& text, FileSystem& fs, PaletteChoice& chosen);
+
 }  // namespace glymr

@@ -6,6 +6,7 @@
 #include "display/palettes.h"
 
 #include <array>
+#include <string>
 
 #include "data/file_name.h"
 #include "display/palette_builder.h"

@@ -23,6 +23,10 @@ extern const Palette VGA_DEFAULT;
 // unrecognised file, which keeps the mode's default colours.
 const Palette* palette_for_kind(FormatKind kind);
 
+// The names a command line gives the tables by, in the key help's order,
+// VGA last for the mode's default colours.
+inline constexpr std::string_view BUILT_IN_PALETTE_NAMES = "WC1, WC2, WC3, WC4, ARM, PRIV1 or VGA";
+
 // The table of that name (WC1, WC2, WC3, WC4, ARM, PRIV1 or VGA, in any
 // letter case), or nullptr.
 const Palette* palette_named(std::string_view name);

@@ -27,7 +27,7 @@ void put_u32(std::string& out, std::uint32_t value)
 
 }  // namespace
 
-std::string encode_bmp_picture(const SpritePicture& picture, const Palette& palette, std::int32_t scale,
+std::string encode_bmp_picture(const SpritePicture& picture, const WideColours& palette, std::int32_t scale,
                                std::uint8_t background)
 {
     const auto width = static_cast<std::uint32_t>(picture.width * scale);
@@ -55,9 +55,9 @@ std::string encode_bmp_picture(const SpritePicture& picture, const Palette& pale
     put_u32(out, PALETTE_ENTRIES);
 
     for (std::size_t i = 0; i < PALETTE_ENTRIES; ++i) {
-        put_u8(out, widen_component(palette[3 * i + 2]));
-        put_u8(out, widen_component(palette[3 * i + 1]));
-        put_u8(out, widen_component(palette[3 * i]));
+        put_u8(out, palette[3 * i + 2]);
+        put_u8(out, palette[3 * i + 1]);
+        put_u8(out, palette[3 * i]);
         put_u8(out, 0);
     }
 

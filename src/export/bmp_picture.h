@@ -11,7 +11,7 @@ namespace glymr {
 
 // The whole file: headers, the 256 colours widened to 8 bits, then the rows
 // bottom-up, each padded to a multiple of 4 bytes.
-std::string encode_bmp_picture(const SpritePicture& picture, const Palette& palette, std::int32_t scale,
+std::string encode_bmp_picture(const SpritePicture& picture, const WideColours& palette, std::int32_t scale,
                                std::uint8_t background);
 
 }  // namespace glymr

@@ -93,7 +93,7 @@ void reject_too_large(const std::string& file, const ManifestRow& row, RejectTal
                   listed);
 }
 
-int write_picture(const std::filesystem::path& path, const SpritePicture& picture, const Palette& palette,
+int write_picture(const std::filesystem::path& path, const SpritePicture& picture, const WideColours& palette,
                   const ExportOptions& options, const Console& errors)
 {
     const SaveMode mode = options.force ? SaveMode::replace : SaveMode::create_new;
@@ -106,7 +106,7 @@ int write_picture(const std::filesystem::path& path, const SpritePicture& pictur
 // Paints and writes the planned pictures; those written are appended to
 // `written`. 0 when every one was written, -1 after printing why not.
 int write_pictures(const std::string& file, const std::filesystem::path& folder, const FileImage& image,
-                   const std::vector<ManifestRow>& planned, const Palette& palette, const ExportOptions& options,
+                   const std::vector<ManifestRow>& planned, const WideColours& palette, const ExportOptions& options,
                    const ExportWorld& world, std::vector<ManifestRow>& written)
 {
     int status = 0;
@@ -242,9 +242,11 @@ int export_file(const std::string& file, const std::filesystem::path& folder, co
     if (make_folder(folder, world.errors) != 0) return -1;
     warn_if_empty_or_unknown(file, detection, planned.size(), world);
 
-    // An unrecognised file is shown in the mode's default colours.
+    // An unrecognised file is shown in the mode's default colours. A palette
+    // file's colours go into the pictures exactly as the file gives them.
     const Palette* of_kind = palette_for_kind(detection.kind);
-    const Palette& palette = options.palette ? *options.palette : of_kind ? *of_kind : VGA_DEFAULT;
+    const WideColours palette =
+        world.palette ? world.palette->colours : widen_palette(of_kind ? *of_kind : VGA_DEFAULT);
     // Read before the new manifest takes its place.
     const std::vector<std::string> earlier = options.force ? pictures_listed(folder) : std::vector<std::string>{};
     std::vector<ManifestRow> written;

@@ -11,6 +11,7 @@
 #include "data/directory.h"
 #include "data/file_image.h"
 #include "data/file_system.h"
+#include "display/palette_file.h"
 #include "export/export_options.h"
 #include "export/manifest.h"
 #include "export/progress_bar.h"
@@ -30,6 +31,7 @@ struct ExportWorld {
     const Console& warnings;  // standard error too, unless --quiet
     FileSystem& fs;
     ProgressBar& progress;
+    const PaletteChoice* palette;  // --palette, or nullptr for the one the file's kind selects
 };
 
 // The file's name without its folder and last extension: the stem of its

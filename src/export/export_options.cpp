@@ -3,8 +3,6 @@
 #include <charconv>
 #include <optional>
 
-#include "display/palettes.h"
-
 namespace glymr {
 
 namespace {
@@ -22,8 +20,8 @@ std::optional<std::int32_t> whole_number(std::string_view text, std::int32_t low
 std::string take_value(std::string_view option, std::string_view value, ExportOptions& options)
 {
     if (option == "--palette") {
-        options.palette = palette_named(value);
-        if (options.palette == nullptr) return "unknown palette '" + std::string(value) + "'";
+        if (value.empty()) return "--palette needs a name or a palette file";
+        options.palette = value;
     } else if (option == "--format") {
         if (value == "png")
             options.format = PictureFormat::png;

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "data/format.h"
-#include "display/palettes.h"
 
 namespace glymr {
 
@@ -19,7 +18,7 @@ inline constexpr std::string_view EXPORT_PROGRAM = "glymr-export";
 
 struct ExportOptions {
     std::vector<std::string> files;
-    const Palette* palette = nullptr;  // nullptr: the one the file's kind selects
+    std::string palette;  // a built-in name or a palette file; empty: the one the file's kind selects
     PictureFormat format = PictureFormat::png;
     std::uint8_t background = 0;  // the index of undrawn pixels in a BMP
     std::int32_t scale = 1;
@@ -36,8 +35,9 @@ inline constexpr std::string_view EXPORT_USAGE =
     "Usage: glymr-export FILE... [options]\n"
     "Writes every sprite of each data file as a picture of its own, with a manifest.\n"
     "\n"
-    "  --palette NAME   colours: WC1, WC2, WC3, WC4, ARM, PRIV1 or VGA\n"
-    "                   (default: the palette of the file's kind)\n"
+    "  --palette NAME   colours: WC1, WC2, WC3, WC4, ARM, PRIV1 or VGA, or a palette\n"
+    "  --palette FILE   file (JASC-PAL, GIMP, .act, raw 768 bytes, indexed PNG; FILE@OFFSET\n"
+    "                   for 768 bytes inside any file) (default: the palette of the file's kind)\n"
     "  --format FORMAT  png (default; undrawn pixels transparent) or bmp\n"
     "  --background N   BMP only: palette index 0..255 of undrawn pixels (default 0)\n"
     "  --scale N        enlarge every pixel N times, 1..16 (default 1)\n"

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "data/command_line.h"
+#include "display/palette_file.h"
 #include "export/export_file.h"
 #include "export/output_file.h"
 
@@ -27,7 +28,11 @@ int run_export(const std::vector<std::string>& args, const ExportStreams& stream
 {
     const Console errors{streams.errors};
     ExportOptions options;
-    if (const std::string problem = parse_export_args(args, options); !problem.empty()) {
+    std::string problem = parse_export_args(args, options);
+    PaletteChoice palette;
+    if (problem.empty() && !options.help && !options.version && !options.palette.empty())
+        problem = choose_palette(options.palette, fs, palette);
+    if (!problem.empty()) {
         say_usage_error(errors, EXPORT_PROGRAM, problem);
         return EXPORT_BAD_COMMAND_LINE;
     }
@@ -40,7 +45,7 @@ int run_export(const std::vector<std::string>& args, const ExportStreams& stream
     const Console out{options.quiet ? static_cast<std::ostream&>(unsaid) : streams.out};
     const Console warnings{options.quiet ? static_cast<std::ostream&>(unsaid) : streams.errors};
     ProgressBar progress(streams.errors, streams.errors_on_terminal && !options.quiet, streams.now);
-    const ExportWorld world{out, errors, warnings, fs, progress};
+    const ExportWorld world{out, errors, warnings, fs, progress, options.palette.empty() ? nullptr : &palette};
 
     int status = EXPORT_ALL_WRITTEN;
     std::set<std::filesystem::path> folders;

@@ -115,7 +115,7 @@ bool encode_png(const PngJob& job)
 
 }  // namespace
 
-int write_png_picture(const std::filesystem::path& path, const SpritePicture& picture, const Palette& palette,
+int write_png_picture(const std::filesystem::path& path, const SpritePicture& picture, const WideColours& palette,
                       std::int32_t scale, SaveMode mode, const Console& errors)
 {
     PngJob job;
@@ -124,8 +124,7 @@ int write_png_picture(const std::filesystem::path& path, const SpritePicture& pi
     job.transparency = choose_transparency(picture);
     job.rgba = job.transparency.needed && job.transparency.index < 0;
     for (std::size_t i = 0; i < job.colours.size(); ++i) {
-        job.colours[i] = {widen_component(palette[3 * i]), widen_component(palette[3 * i + 1]),
-                          widen_component(palette[3 * i + 2])};
+        job.colours[i] = {palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]};
     }
     job.alpha.fill(255);
     if (job.transparency.index >= 0) job.alpha[static_cast<std::size_t>(job.transparency.index)] = 0;

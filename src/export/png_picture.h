@@ -14,7 +14,7 @@ namespace glymr {
 
 // Writes `picture`, every pixel enlarged to scale x scale. 0, or -1 after
 // printing why not, with no file left behind.
-int write_png_picture(const std::filesystem::path& path, const SpritePicture& picture, const Palette& palette,
+int write_png_picture(const std::filesystem::path& path, const SpritePicture& picture, const WideColours& palette,
                       std::int32_t scale, SaveMode mode, const Console& errors);
 
 }  // namespace glymr

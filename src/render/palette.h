@@ -9,7 +9,8 @@ namespace glymr {
 
 inline constexpr std::size_t PALETTE_BYTES = 768;
 using Palette = std::array<std::uint8_t, PALETTE_BYTES>;
-using WideColours = std::array<std::uint8_t, PALETTE_BYTES>;
+// A type of its own, so that a 6-bit table cannot be handed over as 8-bit colours.
+struct WideColours : std::array<std::uint8_t, PALETTE_BYTES> {};
 
 // A 6-bit component widened to 8 bits so that 0 stays 0 and 63 becomes 255:
 // the top two bits repeated below. Only the low 6 bits count, as on the DAC.

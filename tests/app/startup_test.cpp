@@ -9,6 +9,7 @@
 #include "app/startup.h"
 #include "data/directory_fixtures.h"
 #include "display/headless_display.h"
+#include "display/palettes.h"
 
 namespace glymr {
 namespace {
@@ -20,6 +21,7 @@ using testing::TempDir;
 struct Run {
     int status;
     std::string console;
+    std::vector<RecordedFrame> frames;
 };
 
 Run run_in(const TempDir& dir, const std::vector<std::string>& args, const std::string& keys = "")
@@ -34,7 +36,7 @@ Run run_in(const TempDir& dir, const std::vector<std::string>& args, const std::
     PosixFileSystem fs;
     const int status = run_startup(args, StartupWorld{console, fs, display});
     std::filesystem::current_path(previous);
-    return {status, out.str()};
+    return {status, out.str(), display.frames()};
 }
 
 std::string help_and_tips()
@@ -116,6 +118,53 @@ TEST(Startup, SnapshotBaseFromTheSecondArgument)
         EXPECT_EQ(after_load.rfind(std::string(BASE_TOO_LONG), 0) == 0, c.too_long) << c.args.size();
         EXPECT_TRUE(std::filesystem::exists(dir / c.snapshot)) << c.snapshot;
     }
+}
+
+// --palette= in second or third place starts the viewer in that palette and
+// is never the snapshot base; the palette keys still choose the built-ins.
+TEST(Startup, PaletteArgumentReplacesTheStartingPalette)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string keys;
+        const Palette* first;  // of the first frame
+        const Palette* last;   // after the keys
+        std::string snapshot;
+    } cases[] = {
+        {{"f.wc1", "--palette=game.pal"}, "s", &WC3, &WC3, "GLYMR000.BMP"},
+        {{"f.wc1", "pic", "--palette=game.pal"}, "s", &WC3, &WC3, "PIC000.BMP"},
+        {{"f.wc1", "--palette=game.pal", "pic"}, "s", &WC3, &WC3, "GLYMR000.BMP"},
+        {{"f.wc1", "--palette=arm", "--palette=game.pal"}, "s", &WC3, &WC3, "GLYMR000.BMP"},
+        {{"f.wc1", "--palette=priv1"}, "s", &PRIV1, &PRIV1, "GLYMR000.BMP"},
+        {{"f.wc1", "--palette=game.pal"}, "2s", &WC3, &WC2, "GLYMR000.BMP"},
+        {{"f.wc1", "pic", "third", "--palette=game.pal"}, "s", &WC1, &WC1, "PIC000.BMP"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        testing::write_file(dir / "f.wc1", testing::wc1_fighter_file());
+        testing::write_file(dir / "game.pal", testing::Bytes(WC3.begin(), WC3.end()));
+        auto run = run_in(dir, c.args, c.keys);
+        const std::string shown = c.args.back() + " " + c.keys;
+        EXPECT_EQ(run.status, 0) << shown;
+        EXPECT_EQ(run.console.find("Unable"), std::string::npos) << run.console;
+        ASSERT_GE(run.frames.size(), 2u) << shown;
+        EXPECT_EQ(run.frames.front().palette, *c.first) << shown;
+        EXPECT_EQ(run.frames.back().palette, *c.last) << shown;
+        EXPECT_TRUE(std::filesystem::exists(dir / c.snapshot)) << shown;
+    }
+}
+
+TEST(Startup, UnusablePaletteEndsBeforeAnyHelp)
+{
+    TempDir dir;
+    testing::write_file(dir / "f.wc1", testing::wc1_fighter_file());
+    testing::write_file(dir / "bad.pal", testing::Bytes(5, 1));
+    auto run = run_in(dir, {"f.wc1", "--palette=bad.pal"});
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(run.console, std::string(BANNER) + "Opened file F.WC1...64 bytes...allocated...and loaded.\n\n" +
+                               "Unable to use palette bad.pal: not a palette file: 5 bytes, neither JASC-PAL, GIMP, "
+                               "an indexed PNG nor a colour table of 768 or 772 bytes\n");
+    EXPECT_TRUE(run.frames.empty());
 }
 
 TEST(Startup, FailedLoadEndsBeforeAnyHelp)

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/viewer_fixture.h"
+#include "display/palettes.h"
 #include "render/bmp.h"
 #include "support/test_support.h"
 
@@ -29,6 +30,7 @@ struct StatusCase {
     FormatKind kind = KIND_SHP;
     Folder folder = Folder::empty;
     std::string base = "GLYMR";
+    bool palette_file = false;  // started in the palette of a file named game.pal
 };
 
 void PrintTo(const StatusCase& c, std::ostream* out)
@@ -66,6 +68,13 @@ const StatusCase CASES[] = {
      "not saved: no free snapshot name for AB", KIND_SHP, Folder::all_names_taken, "AB"},
     {"s_on_a_full_disk", "s", FILE_NAME + "sprite 1/5 | offset 24 (0x18)" + SHOWN_AS,
      "not saved: cannot write GLYMR000.BMP", KIND_SHP, Folder::full_disk},
+    // A file's palette is named after the file even when its colours are a
+    // built-in table's, until a palette key chooses a built-in one.
+    {"palette_file", "", FILE_NAME + "sprite 1/5 | offset 24 (0x18) | palette game.pal | origin centre", "",
+     KIND_SHP, Folder::empty, "GLYMR", true},
+    {"palette_key_after_a_palette_file", "7",
+     FILE_NAME + "sprite 1/5 | offset 24 (0x18) | palette PRIV1 | origin centre", "", KIND_SHP, Folder::empty,
+     "GLYMR", true},
 };
 
 class StatusLines : public ::testing::TestWithParam<StatusCase> {};
@@ -88,8 +97,9 @@ TEST_P(StatusLines, SayWhatTheFrameShows)
         std::optional<testing::FileSizeLimit> full_disk;
         if (c.folder == Folder::full_disk) full_disk.emplace(BMP_FILE_BYTES / 2);
         std::vector<std::uint8_t> codes(c.typed.begin(), c.typed.end());
+        const PaletteChoice palette_file = built_in_palette("game.pal", PRIV1);
         run = testing::run_viewer(testing::shp_file(SPRITES), c.kind, 160, 100, HeadlessDisplay::one_per_frame(codes),
-                                  c.base);
+                                  c.base, c.palette_file ? &palette_file : nullptr);
     }
     std::filesystem::current_path(previous);
 

@@ -30,7 +30,7 @@ std::vector<std::uint8_t> shp_file(int sprites)
 
 ViewerRun run_viewer(const std::vector<std::uint8_t>& bytes, FormatKind kind, std::int32_t origin_x,
                      std::int32_t origin_y, std::vector<HeadlessDisplay::KeyBatch> script,
-                     const std::string& snapshot_base)
+                     const std::string& snapshot_base, const PaletteChoice* start_palette)
 {
     ViewerRun run;
     // The first batch answers "Press any key...".
@@ -45,7 +45,8 @@ ViewerRun run_viewer(const std::vector<std::uint8_t>& bytes, FormatKind kind, st
     build_image_directory(run.image, kind, directory, Console{ignored});
     run.state.origin_x = origin_x;
     run.state.origin_y = origin_y;
-    const Viewer viewer{run.image, directory, kind, run.state, *run.screen, *run.display, console, TYPED_NAME};
+    const Viewer viewer{run.image, directory, kind, run.state, *run.screen, *run.display, console, TYPED_NAME,
+                        start_palette};
     run.result = view_loop(snapshot_base, viewer);
     run.console = out.str();
     return run;

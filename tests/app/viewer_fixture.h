@@ -37,6 +37,6 @@ struct ViewerRun {
 // origin (origin_x, origin_y), typing `script`, then Escape.
 ViewerRun run_viewer(const std::vector<std::uint8_t>& bytes, FormatKind kind, std::int32_t origin_x,
                      std::int32_t origin_y, std::vector<HeadlessDisplay::KeyBatch> script,
-                     const std::string& snapshot_base = "GLYMR");
+                     const std::string& snapshot_base = "GLYMR", const PaletteChoice* start_palette = nullptr);
 
 }  // namespace glymr::testing

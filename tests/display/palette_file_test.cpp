@@ -56,7 +56,7 @@ std::string gimp_text(const WideColours& colours, int count)
     return text;
 }
 
-Bytes raw(const WideColours& colours) { return Bytes(colours.begin(), colours.end()); }
+Bytes raw(const std::array<std::uint8_t, PALETTE_BYTES>& colours) { return Bytes(colours.begin(), colours.end()); }
 
 Bytes act_with_trailer(const WideColours& colours, int count)
 {

@@ -183,6 +183,47 @@ TEST_F(ExportRun, BmpPicturesAndQuietRun)
     EXPECT_EQ(fields_of(lines_of(out() / "manifest.csv")[1])[0], "FIGHTER_0000.bmp");
 }
 
+TEST_F(ExportRun, APaletteFilesColoursGoIntoThePicturesExactly)
+{
+    // 8-bit colours that no 6-bit table holds: each must arrive unchanged.
+    std::string jasc = "JASC-PAL\n0100\n256\n";
+    Bytes expected;
+    for (int i = 0; i < 256; ++i) {
+        const int colour[3] = {i, 255 - i, (i * 37 + 1) & 0xFF};
+        for (const int component : colour) expected.push_back(static_cast<std::uint8_t>(component));
+        jasc += std::to_string(colour[0]) + " " + std::to_string(colour[1]) + " " + std::to_string(colour[2]) + "\n";
+    }
+    testing::write_file(dir_ / "game.pal", Bytes(jasc.begin(), jasc.end()));
+
+    for (const std::string format : {"png", "bmp"}) {
+        const std::filesystem::path folder = dir_ / format;
+        const Exported result =
+            run({file(), "--palette", (dir_ / "game.pal").string(), "--format", format, "--out", folder.string()});
+        ASSERT_EQ(result.status, EXPORT_ALL_WRITTEN) << result.err;
+        Bytes stored;
+        if (format == "png") {
+            stored = testing::read_png(folder / "FIGHTER_0000.png").palette;
+        } else {
+            // The BMP's table: blue, green, red and a zero per entry.
+            const Bytes bmp = testing::read_file(folder / "FIGHTER_0000.bmp");
+            for (std::size_t at = 54; at < 54 + 1024; at += 4)
+                stored.insert(stored.end(), {bmp[at + 2], bmp[at + 1], bmp[at]});
+        }
+        EXPECT_EQ(stored, expected) << format;
+    }
+}
+
+TEST_F(ExportRun, ABrokenPaletteFileExportsNothing)
+{
+    testing::write_file(dir_ / "broken.pal", Bytes(100, 1));
+    const Exported result = run({file(), "--palette", (dir_ / "broken.pal").string(), "--out", out().string()});
+    EXPECT_EQ(result.status, EXPORT_BAD_COMMAND_LINE);
+    EXPECT_TRUE(result.err.starts_with("glymr-export: " + (dir_ / "broken.pal").string() +
+                                       ": not a palette file: 100 bytes"))
+        << result.err;
+    EXPECT_FALSE(std::filesystem::exists(out()));
+}
+
 struct BadCommandLine {
     std::string name;
     std::vector<std::string> args;
@@ -203,7 +244,9 @@ INSTANTIATE_TEST_SUITE_P(
     ExportRun, BadCommandLines,
     ::testing::Values(BadCommandLine{"no_file", {"--scan"}, "no data file named"},
                       BadCommandLine{"unknown_option", {"A.WC1", "--fast"}, "unknown option '--fast'"},
-                      BadCommandLine{"unknown_palette", {"A.WC1", "--palette", "WC5"}, "unknown palette 'WC5'"},
+                      BadCommandLine{"unknown_palette", {"A.WC1", "--palette", "WC5"},
+                                     "WC5: no such file, and not one of the built-in palettes WC1, WC2, WC3, WC4, "
+                                     "ARM, PRIV1 or VGA"},
                       BadCommandLine{"scale_zero", {"A.WC1", "--scale", "0"}, "--scale needs a whole number 1..16"},
                       BadCommandLine{"scale_not_a_number", {"A.WC1", "--scale=2x"},
                                      "--scale needs a whole number 1..16"},
@@ -219,8 +262,7 @@ TEST(ExportOptions, PaletteNamesAndOptionsBetweenFiles)
     ExportOptions options;
     ASSERT_EQ(parse_export_args({"A.WC1", "--palette", "priv1", "B.SHP", "--scale", "3", "--", "--C"}, options), "");
     EXPECT_EQ(options.files, (std::vector<std::string>{"A.WC1", "B.SHP", "--C"}));
-    EXPECT_EQ(options.palette, palette_named("PRIV1"));
-    EXPECT_NE(options.palette, nullptr);
+    EXPECT_EQ(options.palette, "priv1");
     EXPECT_EQ(options.scale, 3);
 }
 

@@ -48,7 +48,7 @@ std::unique_ptr<Written> write_and_read(const SpritePicture& picture, std::int32
     auto written = std::make_unique<Written>();
     std::ostringstream errors;
     const auto path = written->dir / "sprite.png";
-    EXPECT_EQ(write_png_picture(path, picture, WC1, scale, SaveMode::create_new, Console{errors}), 0);
+    EXPECT_EQ(write_png_picture(path, picture, widen_palette(WC1), scale, SaveMode::create_new, Console{errors}), 0);
     written->errors = errors.str();
     written->png = testing::read_png(path);
     return written;
@@ -148,7 +148,7 @@ TEST(PngPicture, AnExistingFileIsLeftAlone)
     testing::write_file(dir / "sprite.png", {1, 2, 3});
     std::ostringstream errors;
     EXPECT_EQ(
-        write_png_picture(dir / "sprite.png", picture_of(SMALL_SPRITE), WC1, 1, SaveMode::create_new, Console{errors}),
+        write_png_picture(dir / "sprite.png", picture_of(SMALL_SPRITE), widen_palette(WC1), 1, SaveMode::create_new, Console{errors}),
         -1);
     EXPECT_EQ(testing::read_file(dir / "sprite.png"), (Bytes{1, 2, 3}));
     EXPECT_EQ(errors.str(), "glymr-export: " + (dir / "sprite.png").string() +
@@ -166,7 +166,7 @@ TEST(BmpPicture, RowsBottomUpPaddedWithTheBackgroundForUndrawnPixels)
 {
     constexpr std::int32_t scale = 3;
     constexpr std::uint8_t background = 42;
-    const std::string bmp = encode_bmp_picture(picture_of(SMALL_SPRITE), WC2, scale, background);
+    const std::string bmp = encode_bmp_picture(picture_of(SMALL_SPRITE), widen_palette(WC2), scale, background);
     // 9 pixels a row, padded to 12 bytes; 6 rows.
     constexpr std::uint32_t stride = 12;
     constexpr std::uint32_t pixel_offset = 14 + 40 + 1024;
