@@ -11,6 +11,9 @@ namespace glymr {
 // "glymr-export (Glymmer) 4.0" and a line end: all that --version prints.
 std::string version_line(std::string_view program);
 
+// "PROGRAM: MESSAGE" on a line of its own.
+void say_program_error(const Console& errors, std::string_view program, std::string_view message);
+
 // "PROGRAM: PROBLEM", then "Try 'PROGRAM --help'.", each on a line of its own.
 void say_usage_error(const Console& errors, std::string_view program, std::string_view problem);
 

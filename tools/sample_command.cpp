@@ -1,0 +1,105 @@
+#include "sample_command.h"
+
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "data/command_line.h"
+#include "data/safe_output.h"
+#include "sample_files.h"
+
+namespace glymr::samples {
+
+namespace {
+
+struct SampleOptions {
+    std::filesystem::path out = ".";
+    bool force = false;
+    bool help = false;
+    bool version = false;
+};
+
+// Empty when the arguments make sense; otherwise what is wrong with them.
+std::string parse_sample_args(const std::vector<std::string>& args, SampleOptions& options)
+{
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--force") {
+            options.force = true;
+        } else if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
+        } else if (arg == "--out" || arg.starts_with("--out=")) {
+            const bool joined = arg != "--out";
+            if (!joined && i + 1 == args.size()) return "--out needs a value";
+            const std::string folder = joined ? arg.substr(6) : args[++i];
+            if (folder.empty()) return "--out needs a folder";
+            options.out = folder;
+        } else if (arg.starts_with("-")) {
+            return "unknown option '" + arg + "'";
+        } else {
+            return "unexpected argument '" + arg + "' (the folder goes after --out)";
+        }
+    }
+    return "";
+}
+
+void say_error(const Console& errors, const std::string& message)
+{
+    say_program_error(errors, SAMPLES_PROGRAM, message);
+}
+
+// Without --force, one existing file keeps all of them from being written.
+bool samples_exist(const std::filesystem::path& folder, const std::vector<SampleFile>& files, const Console& errors)
+{
+    for (const SampleFile& file : files) {
+        std::error_code ignored;
+        const std::filesystem::path path = folder / file.name;
+        if (std::filesystem::symlink_status(path, ignored).type() == std::filesystem::file_type::not_found) continue;
+        say_error(errors, path.string() + " already exists; nothing written (--force replaces the samples)");
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int run_samples(const std::vector<std::string>& args, const Console& out, const Console& errors)
+{
+    SampleOptions options;
+    if (const std::string problem = parse_sample_args(args, options); !problem.empty()) {
+        say_usage_error(errors, SAMPLES_PROGRAM, problem);
+        return SAMPLES_BAD_COMMAND_LINE;
+    }
+    if (options.help || options.version) {
+        out.say(options.help ? std::string(SAMPLES_USAGE) : version_line(SAMPLES_PROGRAM));
+        return SAMPLES_WRITTEN;
+    }
+
+    const std::vector<SampleFile> files = make_sample_files();
+    if (!options.force && samples_exist(options.out, files, errors)) return SAMPLES_NOT_WRITTEN;
+    std::error_code error;
+    std::filesystem::create_directories(options.out, error);
+    if (error) {
+        say_error(errors, "cannot create folder " + options.out.string() + ": " + error.message());
+        return SAMPLES_NOT_WRITTEN;
+    }
+    const SaveMode mode = options.force ? SaveMode::replace : SaveMode::create_new;
+    for (const SampleFile& file : files) {
+        const std::filesystem::path path = options.out / file.name;
+        const ByteString& bytes = file.contents.bytes;
+        const OutputStatus status = write_output_file(
+            path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), mode);
+        if (!status.ok()) {
+            say_error(errors, "cannot write " + path.string() + ": " + std::strerror(status.error));
+            return SAMPLES_NOT_WRITTEN;
+        }
+        out.say(path.string() + ": " + std::to_string(bytes.size()) + " bytes, " +
+                std::to_string(file.contents.sprite_offsets.size()) + " sprites listed, " +
+                std::to_string(file.contents.hidden_offsets.size()) + " stored behind\n");
+    }
+    return SAMPLES_WRITTEN;
+}
+
+}  // namespace glymr::samples

@@ -1,0 +1,33 @@
+#pragma once
+// The glymr-samples program: its command line in, the sample files written
+// into a folder, the exit status out.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/console.h"
+
+namespace glymr::samples {
+
+inline constexpr std::string_view SAMPLES_PROGRAM = "glymr-samples";
+
+inline constexpr std::string_view SAMPLES_USAGE =
+    "Usage: glymr-samples [--out DIR] [--force] [--help] [--version]\n"
+    "Writes the sample data files, one of every kind the viewer recognises:\n"
+    "FIGHTER.WC1, CAPSHIP.WC2, COCKPIT.WC1, SHIPS.PAK, SPRITES.SHP and CHUNKS.IFF.\n"
+    "\n"
+    "  --out DIR   folder to write them into, made if missing (default: the\n"
+    "              current folder)\n"
+    "  --force     replace sample files that exist already\n"
+    "  --help      show this text\n"
+    "  --version   show the version\n";
+
+inline constexpr int SAMPLES_WRITTEN = 0;
+inline constexpr int SAMPLES_NOT_WRITTEN = 1;
+inline constexpr int SAMPLES_BAD_COMMAND_LINE = 2;
+
+// Runs the program on `args` (the arguments after its name). Nothing is
+// written when any of the files exists already, unless --force.
+int run_samples(const std::vector<std::string>& args, const Console& out, const Console& errors);
+
+}  // namespace glymr::samples
