@@ -40,6 +40,28 @@ inline constexpr std::string_view TIPS =
     "file runs even if 'holes' exist.  Direct any comments to me at\n"
     "<glymmer@example.org>  Have Fun!\n\n";
 
+// What --help (or -h) prints, alone.
+inline constexpr std::string_view COMMAND_LINE_HELP =
+    "Usage: glymr FILE [BASE] [--palette=PALETTE]\n"
+    "Shows the sprites stored in a data file of WC1, WC2, Academy, Armada or\n"
+    "Privateer one at a time, in a window of their own.\n"
+    "\n"
+    "  FILE         the data file (its name in any letter case)\n"
+    "  BASE         up to 5 characters, no / or \\, that begin the names of\n"
+    "               snapshots (default GLYMR): the s key saves BASE000.BMP,\n"
+    "               BASE001.BMP, ... in the current folder, never over a file\n"
+    "  --palette=PALETTE\n"
+    "               start in these colours instead of the file's own: WC1, WC2,\n"
+    "               WC3, WC4, ARM, PRIV1, VGA, or a palette file (JASC-PAL, GIMP,\n"
+    "               Adobe .act, 768 raw bytes, an indexed PNG; FILE@OFFSET for\n"
+    "               768 bytes inside any file); the palette keys still switch\n"
+    "  --help, -h   show this text\n"
+    "  --version    show the version\n"
+    "\n"
+    "After the key help the viewer asks for a key in this terminal (\"Press any\n"
+    "key...\"), then opens its window; Escape or closing the window ends it.\n"
+    "A file named like an option is still opened when it exists.\n";
+
 inline constexpr std::string_view DEFAULT_SNAPSHOT_BASE = "GLYMR";
 inline constexpr std::size_t MAX_SNAPSHOT_BASE = 5;
 

@@ -1,16 +1,22 @@
+#include "app/line_end_watch.h"
 #include "app/startup.h"
 #include "display/console_key.h"
 #include "display/sdl_display.h"
 
 namespace glymr {
 
-int run_program(const std::vector<std::string>& args, std::ostream& out)
+int run_program(const std::vector<std::string>& args, std::ostream& out, bool out_is_terminal)
 {
-    const Console console{out};
+    LineEndWatch watch(*out.rdbuf());
+    std::ostream watched(&watch);
+    const Console console{watched};
     PosixFileSystem fs;
     // The window's title turns into the viewer's status line with its first frame.
     SdlDisplay display("Glymmer", read_console_key_from_stdin);
-    return run_startup(args, StartupWorld{console, fs, display});
+    const int status = run_startup(args, StartupWorld{console, fs, display});
+    // The shell's prompt gets a line of its own; a pipe gets the texts alone.
+    if (out_is_terminal && watch.mid_line()) console.say("\n");
+    return status;
 }
 
 }  // namespace glymr

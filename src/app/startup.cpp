@@ -1,11 +1,13 @@
 #include "app/startup.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
 #include "app/help_text.h"
 #include "app/viewer.h"
+#include "data/command_line.h"
 #include "data/directory.h"
 #include "data/file_name.h"
 #include "data/format.h"
@@ -32,11 +34,35 @@ std::optional<std::string> palette_argument(const std::vector<std::string>& args
     return named;
 }
 
+// What --help, -h or --version as the first argument asks for; nothing for
+// any other argument, nor for those when something goes by that name.
+std::optional<std::string> answer_to_option(const std::string& first)
+{
+    if (first != "--help" && first != "-h" && first != "--version") return std::nullopt;
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(resolve_file_name(first), error);
+    if (std::filesystem::exists(status)) return std::nullopt;
+    return first == "--version" ? version_line("glymr") : std::string(COMMAND_LINE_HELP);
+}
+
+// A snapshot base names a file in the current folder: no longer than the old
+// system allowed, and with no folder in it.
+bool usable_snapshot_base(const std::string& base)
+{
+    return base.size() <= MAX_SNAPSHOT_BASE && base.find_first_of("/\\") == std::string::npos;
+}
+
 }  // namespace
 
 int run_startup(std::vector<std::string> args, const StartupWorld& world)
 {
     const Console& console = world.console;
+    if (!args.empty()) {
+        if (const auto answer = answer_to_option(args[0])) {
+            console.say(*answer);
+            return 0;
+        }
+    }
     console.say(BANNER);
     if (args.empty()) {
         console.say(USAGE);
@@ -54,7 +80,7 @@ int run_startup(std::vector<std::string> args, const StartupWorld& world)
     std::string snapshot_base(DEFAULT_SNAPSHOT_BASE);
     if (args.size() >= 2 && !is_palette_option(args[1])) {
         args[1] = upper_case(args[1]);
-        if (args[1].size() > MAX_SNAPSHOT_BASE)
+        if (!usable_snapshot_base(args[1]))
             console.say(BASE_TOO_LONG);
         else
             snapshot_base = args[1];

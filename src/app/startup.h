@@ -20,10 +20,12 @@ struct StartupWorld {
 
 // Runs the whole program for the arguments after the program's own name.
 // Gives the exit status: 1 without a file name, 255 when the file cannot be
-// loaded (or no window can be opened), 0 after Escape.
+// loaded (or no window can be opened), 0 after Escape or after --help, -h or
+// --version (each taken as such only when no file goes by that name).
 int run_startup(std::vector<std::string> args, const StartupWorld& world);
 
 // The entry as main() uses it: the real file system and the SDL window.
-int run_program(const std::vector<std::string>& args, std::ostream& out);
+// When `out` is a terminal, the line its last text leaves open is ended.
+int run_program(const std::vector<std::string>& args, std::ostream& out, bool out_is_terminal);
 
 }  // namespace glymr

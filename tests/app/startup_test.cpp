@@ -10,6 +10,7 @@
 #include "data/directory_fixtures.h"
 #include "display/headless_display.h"
 #include "display/palettes.h"
+#include "glymr_version.h"
 
 namespace glymr {
 namespace {
@@ -106,6 +107,11 @@ TEST(Startup, SnapshotBaseFromTheSecondArgument)
         {{"f.wc1", "abcde"}, false, "ABCDE000.BMP"},
         {{"f.wc1", "abcdef"}, true, "GLYMR000.BMP"},
         {{"f.wc1", ""}, false, "000.BMP"},
+        // A base names a file in the current folder, never one elsewhere.
+        {{"f.wc1", "../a"}, true, "GLYMR000.BMP"},
+        {{"f.wc1", "a/b"}, true, "GLYMR000.BMP"},
+        {{"f.wc1", "..\\a"}, true, "GLYMR000.BMP"},
+        {{"f.wc1", "/"}, true, "GLYMR000.BMP"},
         {{"f.wc1", "pic", "third", "fourth"}, false, "PIC000.BMP"},
     };
     for (const auto& c : cases) {
@@ -165,6 +171,42 @@ TEST(Startup, UnusablePaletteEndsBeforeAnyHelp)
                                "Unable to use palette bad.pal: not a palette file: 5 bytes, neither JASC-PAL, GIMP, "
                                "an indexed PNG nor a colour table of 768 or 772 bytes\n");
     EXPECT_TRUE(run.frames.empty());
+}
+
+// --help, -h and --version answer alone and end with 0, unless a file goes
+// by that name: that file is viewed.
+TEST(Startup, HelpAndVersionUnlessAFileGoesByThatName)
+{
+    const std::string version = "glymr (Glymmer) " + std::string(PROGRAM_VERSION) + "\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string stored;  // a file in the folder, when not empty
+        int status;
+        std::string console;  // its beginning
+    } cases[] = {
+        {{"--help"}, "", 0, std::string(COMMAND_LINE_HELP)},
+        {{"-h"}, "", 0, std::string(COMMAND_LINE_HELP)},
+        {{"--version"}, "", 0, version},
+        {{"--version", "pic"}, "", 0, version},
+        {{"--help"}, "--help", 0, std::string(BANNER) + "Opened file --HELP...64 bytes"},
+        {{"--help"}, "--HELP", 0, std::string(BANNER) + "Opened file --HELP...64 bytes"},
+        {{"--version"}, "--version", 0, std::string(BANNER) + "Opened file --VERSION...64 bytes"},
+        // Only the exact spellings, and only in first place.
+        {{"--HELP"}, "", 255, std::string(BANNER) + "Unable to open file --HELP\n"},
+        {{"-help"}, "", 255, std::string(BANNER) + "Unable to open file -HELP\n"},
+        {{"f.wc1", "--help"}, "f.wc1", 0, std::string(BANNER) + "Opened file F.WC1...64 bytes"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        if (!c.stored.empty()) testing::write_file(dir / c.stored, testing::wc1_fighter_file());
+        auto run = run_in(dir, c.args);
+        EXPECT_EQ(run.status, c.status) << c.args[0] << " " << c.stored;
+        if (c.status == 0 && c.stored.empty()) {
+            EXPECT_EQ(run.console, c.console);
+        } else {
+            EXPECT_TRUE(run.console.starts_with(c.console)) << run.console;
+        }
+    }
 }
 
 TEST(Startup, FailedLoadEndsBeforeAnyHelp)
