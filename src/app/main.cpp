@@ -15,5 +15,5 @@ int main(int argc, char** argv)
     std::signal(SIGXFSZ, SIG_IGN);
     // A program can be started with no argv[0] at all; that is no argument either.
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return glymr::run_program(args, std::cout, isatty(STDOUT_FILENO) != 0);
+    return glymr::run_program(args, std::cout, std::cerr, isatty(STDOUT_FILENO) != 0);
 }

@@ -101,7 +101,9 @@ int run_startup(std::vector<std::string> args, const StartupWorld& world)
 
     const Detection detection = detect_format(args[0], path, image, console, world.fs);
     auto directory = std::make_unique<ImageDirectory>();
-    build_image_directory(image, detection.kind, *directory, console);
+    // Standard output stays as it would be; the stop is told beside it.
+    const DirectoryWork work = build_image_directory(image, detection.kind, *directory, console);
+    if (work.stopped()) world.errors.say(directory_stop_message(work) + "\n");
 
     ViewState state;
     state.origin_x = detection.origin_x;

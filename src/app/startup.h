@@ -14,6 +14,7 @@ namespace glymr {
 // Everything the start-up sequence works with besides the arguments.
 struct StartupWorld {
     const Console& console;
+    const Console& errors;  // standard error: what goes wrong without ending the run
     FileSystem& fs;
     Display& display;
 };
@@ -26,6 +27,7 @@ int run_startup(std::vector<std::string> args, const StartupWorld& world);
 
 // The entry as main() uses it: the real file system and the SDL window.
 // When `out` is a terminal, the line its last text leaves open is ended.
-int run_program(const std::vector<std::string>& args, std::ostream& out, bool out_is_terminal);
+int run_program(const std::vector<std::string>& args, std::ostream& out, std::ostream& errors,
+                bool out_is_terminal);
 
 }  // namespace glymr

@@ -2,7 +2,8 @@
 // stretches of the file small enough to stay in the processor's cache rather
 // than in ten passes over all of it. The chunks are still walked in tag
 // order: those of the first tag as they are found, those of every later tag
-// held back until the tags before it are done.
+// held back until the tags before it are done. Once the directory's budget
+// is gone, the searches end too: no chunk found later could be walked.
 #include <array>
 #include <cstddef>
 
@@ -29,16 +30,16 @@ struct HeldSearch {
 
 }  // namespace
 
-void scan_for_chunk_tags(const FileImage& image, ImageDirectory& directory)
+void scan_for_chunk_tags(const FileImage& image, ImageDirectory& directory, DirectoryWork& work)
 {
     const auto size = static_cast<std::size_t>(image.size);
-    const auto walk_chunk = [&](std::uint32_t position) { collect_chunk_offsets(image, position, directory); };
+    const auto walk_chunk = [&](std::uint32_t position) { collect_chunk_offsets(image, position, directory, work); };
 
     TagSearch first{CHUNK_TAGS[0]};
     std::array<HeldSearch, CHUNK_TAGS.size() - 1> later;
     for (std::size_t t = 0; t < later.size(); ++t) later[t].search.tag = CHUNK_TAGS[t + 1];
 
-    for (std::size_t from = 0; from < size; from += STRETCH_BYTES) {
+    for (std::size_t from = 0; from < size && !work.stopped(); from += STRETCH_BYTES) {
         const std::size_t to = from + STRETCH_BYTES;
         search_tag_stretch(image, first, from, to, walk_chunk);
         for (HeldSearch& tag : later) {
@@ -63,6 +64,7 @@ void scan_for_chunk_tags(const FileImage& image, ImageDirectory& directory)
     }
 
     for (HeldSearch& tag : later) {
+        if (work.stopped()) return;
         for (std::size_t i = 0; i < tag.held; ++i) walk_chunk(tag.positions[i]);
         if (tag.left_behind) search_tag_stretch(image, tag.search, tag.left_at, size, walk_chunk);
     }

@@ -27,16 +27,29 @@ bool directory_full(const ImageDirectory& directory)
     return directory.count >= MAX_IMAGES;
 }
 
+// Every entry read is paid for before it is read; false once nothing is left.
+bool read_entry(DirectoryWork& work)
+{
+    if (!work.budget.spend()) return false;
+    ++work.entries_read;
+    return true;
+}
+
 // Appends base + each entry of the shape table at `base` whose entries end at
-// `entries_end`. A table with one offset past `limit` contributes none at all.
+// `entries_end`. A table with one offset past `limit` contributes none at
+// all, nor one whose entries the budget cuts off.
 void collect_table_offsets(const FileImage& image, std::uint32_t base, std::uint32_t entries_end,
-                           std::uint32_t limit, ImageDirectory& directory)
+                           std::uint32_t limit, ImageDirectory& directory, DirectoryWork& work)
 {
     // A full directory takes nothing more: the chunks of an IFF file found
     // after it filled would otherwise each still read a table of millions of entries.
     if (directory_full(directory)) return;
     const std::int32_t count_before = directory.count;
     for (std::uint32_t j = base + 4; j < entries_end; j += 4) {
+        if (!read_entry(work)) {
+            directory.count = count_before;
+            return;
+        }
         const std::optional<std::uint32_t> entry = read_le24(image, j);
         // An entry cut off by the end of the file is as broken as one pointing too far: drop the table.
         if (!entry || base + *entry > limit) {
@@ -49,7 +62,7 @@ void collect_table_offsets(const FileImage& image, std::uint32_t base, std::uint
 
 // One sub-file of a shape file: a shape table of its own, which must fit in
 // the file by its size word.
-void collect_sub_file(const FileImage& image, std::uint32_t start, ImageDirectory& directory)
+void collect_sub_file(const FileImage& image, std::uint32_t start, ImageDirectory& directory, DirectoryWork& work)
 {
     const auto size = static_cast<std::uint32_t>(image.size);
     if (start >= size) return;
@@ -59,51 +72,75 @@ void collect_sub_file(const FileImage& image, std::uint32_t start, ImageDirector
     const std::optional<std::uint32_t> first_entry = read_le24(image, start + 4);
     // A first entry cut off by the end of the file leaves no table to read: skip the sub-file.
     if (!first_entry) return;
-    collect_table_offsets(image, start, start + *first_entry, size, directory);
+    collect_table_offsets(image, start, start + *first_entry, size, directory, work);
 }
 
 // The whole file is one shape table; its entries lead to sub-files, or for
-// SHP files straight to sprites, which are recorded untested.
-void walk_shape_file(const FileImage& image, FormatKind kind, ImageDirectory& directory)
+// SHP files straight to sprites, which are recorded untested. Cut off by the
+// budget, an SHP file's one table is dropped like any other.
+void walk_shape_file(const FileImage& image, FormatKind kind, ImageDirectory& directory, DirectoryWork& work)
 {
     const std::optional<std::uint32_t> entries_end = read_le24(image, 4);
     // A file too short to hold its first entry has no table: the directory stays empty.
     if (!entries_end) return;
     for (std::uint32_t p = 4; p < *entries_end; p += 4) {
+        if (!read_entry(work)) {
+            if (kind == KIND_SHP) directory.count = 0;
+            return;
+        }
         const std::optional<std::uint32_t> entry = read_le24(image, p);
         // Entries that run past the end of the file cannot be read, nor any after them: the walk ends.
         if (!entry) return;
         if (kind == KIND_SHP)
             append_offset(directory, *entry);
         else
-            collect_sub_file(image, *entry, directory);
-        if (directory_full(directory)) return;
+            collect_sub_file(image, *entry, directory, work);
+        if (directory_full(directory) || work.stopped()) return;
     }
 }
 
 }  // namespace
 
-std::int32_t build_image_directory(const FileImage& image, FormatKind kind, ImageDirectory& directory,
-                                   const Console& console)
+WorkBudget directory_budget(std::int64_t size)
+{
+    return linear_work_budget(size, 16);
+}
+
+DirectoryWork build_image_directory(const FileImage& image, FormatKind kind, ImageDirectory& directory,
+                                    const Console& console)
 {
     directory.offsets.fill(0);
     directory.count = 0;
-    if (kind == KIND_IFF)
-        scan_for_chunk_tags(image, directory);
-    else
-        walk_shape_file(image, kind, directory);
+    DirectoryWork work{directory_budget(image.size)};
+    walk_image_directory(image, kind, directory, work);
     console.say(std::to_string(directory.count) + " images recognised.\n");
-    return 0;
+    return work;
 }
 
-void scan_for_tag(const FileImage& image, std::string_view tag, ImageDirectory& directory)
+void walk_image_directory(const FileImage& image, FormatKind kind, ImageDirectory& directory, DirectoryWork& work)
+{
+    if (kind == KIND_IFF)
+        scan_for_chunk_tags(image, directory, work);
+    else
+        walk_shape_file(image, kind, directory, work);
+}
+
+std::string directory_stop_message(const DirectoryWork& work)
+{
+    return "Directory search stopped after " + std::to_string(work.budget.spent) +
+           " reads: the file's tables point back into themselves; byte steps still reach everything.";
+}
+
+void scan_for_tag(const FileImage& image, std::string_view tag, ImageDirectory& directory, DirectoryWork& work)
 {
     find_tag_occurrences(image, tag,
-                         [&](std::uint32_t position) { collect_chunk_offsets(image, position, directory); });
+                         [&](std::uint32_t position) { collect_chunk_offsets(image, position, directory, work); });
 }
 
-void collect_chunk_offsets(const FileImage& image, std::uint32_t position, ImageDirectory& directory)
+void collect_chunk_offsets(const FileImage& image, std::uint32_t position, ImageDirectory& directory,
+                           DirectoryWork& work)
 {
+    if (work.stopped()) return;
     const std::optional<std::uint32_t> length = read_be32(image, position);
     // A tag within the last four bytes has no length behind it: the chunk holds nothing.
     if (!length) return;
@@ -114,11 +151,15 @@ void collect_chunk_offsets(const FileImage& image, std::uint32_t position, Image
     const auto size = static_cast<std::uint32_t>(image.size);
     std::uint32_t table = start;
     for (;;) {
+        // Chains of tables shared by many chunks are walked once per chunk:
+        // each table stepped to is paid for, even one whose entries are skipped.
+        if (!work.budget.spend()) return;
+        ++work.tables_stepped;
         const std::optional<std::uint32_t> first_entry = read_le24(image, table + 4);
         // A first entry cut off by the end of the file counts as entries ending past it: skip this table's entries.
         if (first_entry && table + *first_entry <= size)
-            collect_table_offsets(image, table, table + *first_entry, end, directory);
-        if (directory_full(directory)) return;
+            collect_table_offsets(image, table, table + *first_entry, end, directory, work);
+        if (directory_full(directory) || work.stopped()) return;
         const std::optional<std::uint32_t> table_size = read_le24(image, table);
         // Without its size word the next table cannot be found: the walk of this chunk ends.
         if (!table_size || *table_size == 0) return;

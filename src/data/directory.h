@@ -3,11 +3,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "data/console.h"
 #include "data/file_image.h"
 #include "data/format.h"
+#include "data/work_budget.h"
 
 namespace glymr {
 
@@ -24,18 +26,43 @@ struct ImageDirectory {
     std::int32_t count = 0;
 };
 
-// Fills `directory` by the walk `kind` selects and prints
-// "%i images recognised.\n". Always gives 0.
-std::int32_t build_image_directory(const FileImage& image, FormatKind kind, ImageDirectory& directory,
-                                   const Console& console);
+// The work of the walks, spent from one budget: every entry read, by either
+// walk, and every shape table the chunk walk steps to. Tables that point back
+// into themselves can make the walks read the same entries over and over;
+// once the budget is gone they stop at once. The offsets found until then
+// stay, but not those of a table the walk was still reading, which is
+// dropped as if its next entry were bad.
+struct DirectoryWork {
+    WorkBudget budget;
+    std::uint64_t entries_read = 0;
+    std::uint64_t tables_stepped = 0;
+
+    bool stopped() const { return budget.ran_out; }
+};
+
+// The directory's budget for a file of `size` bytes. Honest files read each
+// entry once, a few times where their chunks overlap; sixteen reads for every
+// word of the file on top of 2^24 leaves them far below it.
+WorkBudget directory_budget(std::int64_t size);
+
+// Fills `directory` by the walk `kind` selects, within directory_budget, and
+// prints "%i images recognised.\n". A stop is the caller's to tell.
+DirectoryWork build_image_directory(const FileImage& image, FormatKind kind, ImageDirectory& directory,
+                                    const Console& console);
+
+// The walks alone, spending from `work` (the directory is not cleared first).
+void walk_image_directory(const FileImage& image, FormatKind kind, ImageDirectory& directory, DirectoryWork& work);
+
+// The line that tells a stopped walk, without its line end.
+std::string directory_stop_message(const DirectoryWork& work);
 
 // Searches the whole image once for `tag` (4 or 8 letters) and walks the
 // chunk behind every occurrence, in file order.
-void scan_for_tag(const FileImage& image, std::string_view tag, ImageDirectory& directory);
+void scan_for_tag(const FileImage& image, std::string_view tag, ImageDirectory& directory, DirectoryWork& work);
 
 // Walks what scan_for_tag would for each of the ten chunk tags in turn, in
 // the same order, but searches for all ten in one pass over the file.
-void scan_for_chunk_tags(const FileImage& image, ImageDirectory& directory);
+void scan_for_chunk_tags(const FileImage& image, ImageDirectory& directory, DirectoryWork& work);
 
 // The search of scan_for_tag: calls `found` with the position just past each
 // occurrence, in file order. A partial match that breaks starts again at the
@@ -45,6 +72,7 @@ void find_tag_occurrences(const FileImage& image, std::string_view tag,
 
 // Appends the sprite offsets of the chunk whose length begins at `position`,
 // the first byte after its tag.
-void collect_chunk_offsets(const FileImage& image, std::uint32_t position, ImageDirectory& directory);
+void collect_chunk_offsets(const FileImage& image, std::uint32_t position, ImageDirectory& directory,
+                           DirectoryWork& work);
 
 }  // namespace glymr

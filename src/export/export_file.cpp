@@ -234,7 +234,8 @@ int export_file(const std::string& file, const std::filesystem::path& folder, co
     const Console silent{unsaid};
     const Detection detection = detect_format(upper_case(file), path, image, silent, world.fs);
     auto directory = std::make_unique<ImageDirectory>();
-    build_image_directory(image, detection.kind, *directory, silent);
+    const DirectoryWork work = build_image_directory(image, detection.kind, *directory, silent);
+    if (work.stopped()) say_error(world.errors, file + ": " + directory_stop_message(work));
 
     const std::vector<ManifestRow> planned =
         plan_pictures(image, *directory, options.scan, picture_stem(file), options);

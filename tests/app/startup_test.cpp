@@ -32,10 +32,10 @@ Run run_in(const TempDir& dir, const std::vector<std::string>& args, const std::
     const std::string typed = " " + keys;  // the first answers the prompt
     const std::vector<std::uint8_t> codes(typed.begin(), typed.end());
     HeadlessDisplay display(HeadlessDisplay::one_per_frame(codes));
-    std::ostringstream out;
+    std::ostringstream out, errors;
     const Console console{out};
     PosixFileSystem fs;
-    const int status = run_startup(args, StartupWorld{console, fs, display});
+    const int status = run_startup(args, StartupWorld{console, Console{errors}, fs, display});
     std::filesystem::current_path(previous);
     return {status, out.str(), display.frames()};
 }
@@ -225,9 +225,9 @@ TEST(Startup, WindowThatCannotOpenReleasesAndEndsWith255)
     std::filesystem::current_path(dir.path());
     HeadlessDisplay display(HeadlessDisplay::one_per_frame({' '}));
     display.fail_graphics_mode("no display");
-    std::ostringstream out;
+    std::ostringstream out, errors;
     PosixFileSystem fs;
-    const int status = run_startup({"f.wc1"}, StartupWorld{Console{out}, fs, display});
+    const int status = run_startup({"f.wc1"}, StartupWorld{Console{out}, Console{errors}, fs, display});
     std::filesystem::current_path(previous);
     EXPECT_EQ(status, 255);
     EXPECT_TRUE(out.str().ends_with("Happy hunting!\nUnable to open the viewer window: no display\n")) << out.str();

@@ -33,7 +33,7 @@ Built build(const Bytes& bytes, FormatKind kind)
     directory->offsets.fill(0x7777);
     directory->count = 5;
     std::ostringstream out;
-    EXPECT_EQ(build_image_directory(image, kind, *directory, Console{out}), 0);
+    EXPECT_FALSE(build_image_directory(image, kind, *directory, Console{out}).stopped());
     return {entries_of(*directory), out.str()};
 }
 

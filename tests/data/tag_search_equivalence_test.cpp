@@ -52,8 +52,10 @@ std::vector<std::uint32_t> fast_scan(const FileImage& image, std::string_view ta
 ImageDirectory plain_directory(const FileImage& image, const Bytes& bytes)
 {
     ImageDirectory directory;
+    DirectoryWork work{directory_budget(image.size)};
     for (std::string_view tag : CHUNK_TAGS)
-        for (std::uint32_t position : plain_scan(bytes, tag)) collect_chunk_offsets(image, position, directory);
+        for (std::uint32_t position : plain_scan(bytes, tag))
+            collect_chunk_offsets(image, position, directory, work);
     return directory;
 }
 

@@ -10,11 +10,12 @@ InProcessRun run_in_process(const std::filesystem::path& file, const std::string
 {
     const std::string typed = "x" + keys;
     HeadlessDisplay display(HeadlessDisplay::one_per_frame(std::vector<std::uint8_t>(typed.begin(), typed.end())));
-    std::ostringstream out;
+    std::ostringstream out, errors;
     PosixFileSystem fs;
     InProcessRun run;
-    run.status = run_startup({file.string()}, StartupWorld{Console{out}, fs, display});
+    run.status = run_startup({file.string()}, StartupWorld{Console{out}, Console{errors}, fs, display});
     run.console = out.str();
+    run.errors = errors.str();
     run.frames = display.frames();
     return run;
 }

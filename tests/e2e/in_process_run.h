@@ -12,6 +12,7 @@ namespace glymr::testing {
 struct InProcessRun {
     int status = -1;
     std::string console;
+    std::string errors;
     std::vector<RecordedFrame> frames;
 };
 

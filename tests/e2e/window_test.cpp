@@ -41,11 +41,11 @@ InProcessSession run_in_process(const TempDir& dir)
     for (const auto& key : COMMANDS) codes.push_back(key.code);
     codes.push_back(27);
     HeadlessDisplay display(HeadlessDisplay::one_per_frame(codes));
-    std::ostringstream out;
+    std::ostringstream out, errors;
     PosixFileSystem fs;
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
-    EXPECT_EQ(run_startup({SAMPLE}, StartupWorld{Console{out}, fs, display}), 0);
+    EXPECT_EQ(run_startup({SAMPLE}, StartupWorld{Console{out}, Console{errors}, fs, display}), 0);
     std::filesystem::current_path(previous);
     return {display.frames(), display.statuses()};
 }
