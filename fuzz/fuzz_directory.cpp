@@ -1,13 +1,17 @@
 // Format detection and the image directory on arbitrary bytes under every
 // kind of name detection tells apart, with either answer of the date
-// fallback. Beyond surviving, the walks must keep the directory within its
-// 1600 entries, report the count they recorded, and the table walk must list
-// no sprite beyond the end of the file; the tag search must find exactly the
-// tags a plain byte-by-byte scan finds, and searching the ten tags side by
-// side must give the directory that ten searches in turn give.
+// fallback, under the directory's own work budget or a small one that the
+// walks run out of. Beyond surviving, the walks must give the directory and
+// spend the work that a literal walk under the same budget gives, keep the
+// directory within its 1600 entries, report the count they recorded, and the
+// table walk must list no sprite beyond the end of the file; the tag search
+// must find exactly the tags a plain byte-by-byte scan finds, and searching
+// the ten tags side by side must give the directory that ten searches in
+// turn give.
 //
 // Input: byte 0 = settings (bits 0-1 the name, bit 2 a file last written in
-// 1991), the rest = the file.
+// 1991, bits 3-7 a budget of 8 steps for each unit, 0 for the directory's
+// own), the rest = the file.
 #include <array>
 #include <memory>
 #include <sstream>
@@ -18,6 +22,7 @@
 #include "data/directory.h"
 #include "data/format.h"
 #include "fuzz_input.h"
+#include "literal_directory.h"
 
 using namespace glymr;
 
@@ -40,27 +45,6 @@ private:
     int year_;
 };
 
-// The tag search one byte at a time: a byte that breaks a partial match is
-// not tried as a new start, and the byte after a match is passed over. Left
-// out of the fuzzer's coverage: its comparisons tell nothing about the
-// program, and traced they would slow every run fivefold.
-__attribute__((no_sanitize("coverage"))) std::vector<std::uint32_t> scanned_tag_positions(const FileImage& image,
-                                                                                          std::string_view tag)
-{
-    std::vector<std::uint32_t> positions;
-    std::size_t matched = 0;
-    for (std::int64_t q = 0; q < image.size;) {
-        const std::uint8_t byte = image.data[static_cast<std::size_t>(q++)];
-        if (byte != static_cast<std::uint8_t>(tag[matched])) {
-            matched = 0;
-        } else if (++matched == tag.size()) {
-            positions.push_back(static_cast<std::uint32_t>(q++));
-            matched = 0;
-        }
-    }
-    return positions;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -75,11 +59,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Console console{out};
     const Detection detection = detect_format(name, name, image, console, fs);
     auto directory = std::make_unique<ImageDirectory>();
-    build_image_directory(image, detection.kind, *directory, console);
+    const std::uint64_t budget_steps = 8u * (settings >> 3);
+    DirectoryWork work{budget_steps == 0 ? directory_budget(image.size) : WorkBudget{budget_steps}};
+    if (budget_steps == 0) {
+        work = build_image_directory(image, detection.kind, *directory, console);
+        fuzz::check(out.str().ends_with(std::to_string(directory->count) + " images recognised.\n"),
+                    "the count message shows the count recorded");
+    } else {
+        walk_image_directory(image, detection.kind, *directory, work);
+    }
 
     fuzz::check(directory->count >= 0 && directory->count <= MAX_IMAGES, "the directory holds 0 to 1600 entries");
-    fuzz::check(out.str().ends_with(std::to_string(directory->count) + " images recognised.\n"),
-                "the count message shows the count recorded");
+    fuzz::check(work.entries_read + work.tables_stepped == work.budget.spent &&
+                    work.budget.spent <= work.budget.limit,
+                "the walks count every step they take, within the budget");
+    fuzz::LiteralWalk literal_walk(image, work.budget.limit);
+    const fuzz::LiteralDirectory literal = literal_walk.walk(detection.kind);
+    fuzz::check(std::vector<std::int32_t>(directory->offsets.begin(), directory->offsets.begin() + directory->count) ==
+                    literal.offsets,
+                "the walks give the directory of a literal walk under the same budget");
+    fuzz::check(work.entries_read == literal.entries_read && work.tables_stepped == literal.tables_stepped &&
+                    work.stopped() == literal.ran_out,
+                "the walks spend what a literal walk spends");
     if (detection.kind != KIND_IFF && detection.kind != KIND_SHP) {
         for (std::int32_t i = 0; i < directory->count; ++i) {
             const std::int32_t offset = directory->offsets[static_cast<std::size_t>(i)];
@@ -89,12 +90,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::string_view tag : CHUNK_TAGS) {
         std::vector<std::uint32_t> found;
         find_tag_occurrences(image, tag, [&](std::uint32_t position) { found.push_back(position); });
-        fuzz::check(found == scanned_tag_positions(image, tag), "the tag search finds what a byte-by-byte scan finds");
+        fuzz::check(found == literal_walk.tag_positions(tag), "the tag search finds what a byte-by-byte scan finds");
     }
     if (detection.kind == KIND_IFF) {
         auto one_tag_at_a_time = std::make_unique<ImageDirectory>();
-        for (std::string_view tag : CHUNK_TAGS) scan_for_tag(image, tag, *one_tag_at_a_time);
-        fuzz::check(one_tag_at_a_time->count == directory->count && one_tag_at_a_time->offsets == directory->offsets,
+        DirectoryWork in_turn{WorkBudget{work.budget.limit}};
+        for (std::string_view tag : CHUNK_TAGS) scan_for_tag(image, tag, *one_tag_at_a_time, in_turn);
+        fuzz::check(one_tag_at_a_time->count == directory->count && one_tag_at_a_time->offsets == directory->offsets &&
+                        in_turn.budget.spent == work.budget.spent,
                     "the ten tags searched side by side give the directory of ten searches in turn");
     }
     return 0;

@@ -50,6 +50,7 @@ TEST_P(NestedShapeFile, IsDetectedByItsTableCountAndWalkedWhole)
     EXPECT_EQ(read.detection.origin_y, c.origin_y);
     EXPECT_EQ(read.console, start_up_line(c.label, file.sprite_offsets.size()));
     EXPECT_EQ(read.offsets, file.sprite_offsets);
+    EXPECT_LE(read.reads, file.bytes.size() / 4);
     EXPECT_EQ(file.hidden_offsets.size(), c.tables / 2);
 }
 
@@ -102,6 +103,7 @@ TEST(IffFile, ListsChunksInTheOrderTheTagsAreSearched)
     EXPECT_EQ(read.detection.kind, KIND_IFF);
     EXPECT_EQ(read.console, start_up_line("Privateer/Armada IFF", 14));
     EXPECT_EQ(read.offsets, file.sprite_offsets);
+    EXPECT_LE(read.reads, file.bytes.size() / 4);
     EXPECT_FALSE(std::is_sorted(file.sprite_offsets.begin(), file.sprite_offsets.end()));
     EXPECT_EQ(file.hidden_offsets.size(), 3u);
 

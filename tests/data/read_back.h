@@ -16,6 +16,9 @@ struct ReadBack {
     Detection detection;
     std::string console;
     std::vector<std::int32_t> offsets;
+    // Entries read and tables stepped to: for a file built the way real ones
+    // are, at most one for every 4-byte word, far below the walks' budget.
+    std::uint64_t reads = 0;
 };
 
 // `name` is the file's upper-cased name, which the name tests look at.
@@ -31,7 +34,7 @@ inline ReadBack read_back(const ByteString& bytes, const std::string& name)
     ReadBack result;
     result.detection = detect_format(name, "/nonexistent/" + name, image, console, fs);
     ImageDirectory directory;
-    build_image_directory(image, result.detection.kind, directory, console);
+    result.reads = build_image_directory(image, result.detection.kind, directory, console).budget.spent;
     result.console = out.str();
     result.offsets.assign(directory.offsets.begin(), directory.offsets.begin() + directory.count);
     return result;

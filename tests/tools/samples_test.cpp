@@ -61,6 +61,7 @@ TEST_P(SampleFileTest, IsDetectedAsItsKindAndListsEverySpriteOfItsTables)
     EXPECT_EQ(read.console, start_up_line(e.label, file.sprite_offsets.size()));
     EXPECT_FALSE(file.sprite_offsets.empty());
     EXPECT_EQ(read.offsets, file.sprite_offsets);
+    EXPECT_LE(read.reads, file.bytes.size() / 4);
 }
 
 // Every sprite is a complete record that, drawn at the origin the file's kind

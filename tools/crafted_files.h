@@ -1,0 +1,25 @@
+#pragma once
+// Hostile data files whose tables point back into themselves, built so that
+// a walk that follows them literally repeats its work without end: the
+// hostile-file tests and the benchmarks build them at any size.
+#include <cstddef>
+
+#include "data/container_writer.h"
+
+namespace glymr {
+
+// An IFF file of about `size` bytes: many "SHAP" chunks, each reaching to
+// the end of the file, whose first shape table jumps by its size word into
+// one chain of tables 8 bytes apart shared by all of them. Every table of
+// the chain lists the words of all the tables behind it and one bad entry
+// at the end of the file: each chunk walks the whole chain, and each table
+// reads the rest of it, only to drop what it read.
+ByteString chunks_sharing_one_chain(std::size_t size);
+
+// A WC1 fighter file of about `size` bytes: every entry of its first half
+// leads to the one sub-file that fills its second half, whose last entry
+// points past the end of the file. Each entry makes the walk read the whole
+// sub-file again, only to drop it.
+ByteString sub_file_shared_by_every_entry(std::size_t size);
+
+}  // namespace glymr
