@@ -1,14 +1,16 @@
-// The ten chunk tag searches of an IFF file, made side by side over
-// stretches of the file small enough to stay in the processor's cache rather
-// than in ten passes over all of it. The chunks are still walked in tag
+// The ten chunk tag searches of an IFF file, made together over stretches
+// of the file small enough to stay in the processor's cache rather than in
+// ten passes over all of it. The chunks are still walked in tag
 // order: those of the first tag as they are found, those of every later tag
 // held back until the tags before it are done. Once the directory's budget
 // is gone, the searches end too: no chunk found later could be walked.
 #include <array>
 #include <cstddef>
+#include <span>
 
 #include "data/directory.h"
 #include "data/tag_search.h"
+#include "data/tag_set_search.h"
 
 namespace glymr {
 
@@ -26,6 +28,10 @@ struct HeldSearch {
     std::size_t held = 0;
     bool left_behind = false;
     std::size_t left_at = 0;  // the start of the stretch it was left at
+    // Where the search stood when the current stretch began, to go back to.
+    TagSearch before;
+    std::size_t held_before = 0;
+    bool overflowed = false;
 };
 
 }  // namespace
@@ -40,26 +46,36 @@ void scan_for_chunk_tags(const FileImage& image, ImageDirectory& directory, Dire
     for (std::size_t t = 0; t < later.size(); ++t) later[t].search.tag = CHUNK_TAGS[t + 1];
 
     for (std::size_t from = 0; from < size && !work.stopped(); from += STRETCH_BYTES) {
-        const std::size_t to = from + STRETCH_BYTES;
-        search_tag_stretch(image, first, from, to, walk_chunk);
+        // The first tag, then every later one still searched with it.
+        std::array<TagSearch*, CHUNK_TAGS.size()> searches{&first};
+        std::array<HeldSearch*, CHUNK_TAGS.size()> holders{};
+        std::size_t searched = 1;
         for (HeldSearch& tag : later) {
             if (tag.left_behind) continue;
-            const TagSearch before = tag.search;
-            const std::size_t held_before = tag.held;
-            bool overflowed = false;
-            search_tag_stretch(image, tag.search, from, to, [&](std::uint32_t position) {
-                if (tag.held == HELD_MATCHES) {
-                    overflowed = true;
-                    return;
-                }
-                tag.positions[tag.held++] = position;
-            });
-            if (overflowed) {
-                tag.search = before;
-                tag.held = held_before;
-                tag.left_behind = true;
-                tag.left_at = from;
-            }
+            tag.before = tag.search;
+            tag.held_before = tag.held;
+            tag.overflowed = false;
+            holders[searched] = &tag;
+            searches[searched++] = &tag.search;
+        }
+        search_tags_stretch(image, std::span(searches.data(), searched), from, from + STRETCH_BYTES,
+                            [&](std::size_t index, std::uint32_t position) {
+                                HeldSearch* const tag = holders[index];
+                                if (tag == nullptr) {
+                                    walk_chunk(position);
+                                } else if (tag->held == HELD_MATCHES) {
+                                    tag->overflowed = true;
+                                } else {
+                                    tag->positions[tag->held++] = position;
+                                }
+                            });
+        for (std::size_t i = 1; i < searched; ++i) {
+            HeldSearch& tag = *holders[i];
+            if (!tag.overflowed) continue;
+            tag.search = tag.before;
+            tag.held = tag.held_before;
+            tag.left_behind = true;
+            tag.left_at = from;
         }
     }
 

@@ -209,6 +209,15 @@ void search_tag_stretch(const FileImage& image, TagSearch& search, std::size_t f
     if (text.from < text.to) search.next = search_stretch_widest(text, search.next);
 }
 
+void pass_tag_candidate(const FileImage& image, TagSearch& search, std::size_t candidate,
+                        const std::function<void(std::uint32_t)>& found)
+{
+    if (candidate < search.next) return;
+    const auto size = static_cast<std::size_t>(image.size);
+    const TagText text{image.data.data(), size, search.tag, candidate, candidate + 1, found};
+    search.next = pass_candidate(text, search.next, candidate);
+}
+
 void find_tag_occurrences(const FileImage& image, std::string_view tag,
                           const std::function<void(std::uint32_t)>& found)
 {

@@ -25,4 +25,11 @@ struct TagSearch {
 void search_tag_stretch(const FileImage& image, TagSearch& search, std::size_t from, std::size_t to,
                         const std::function<void(std::uint32_t)>& found);
 
+// Goes on with `search` until it has passed `candidate`, where the tag's
+// first four letters stand, calling `found` if a match begins there. For a
+// search that finds its candidates by other means: every one at or after
+// `next` must be given, in file order; one before `next` is passed over.
+void pass_tag_candidate(const FileImage& image, TagSearch& search, std::size_t candidate,
+                        const std::function<void(std::uint32_t)>& found);
+
 }  // namespace glymr
