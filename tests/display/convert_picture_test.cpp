@@ -1,4 +1,5 @@
-// The picture is converted four pixels a step; every index at every place in
+// The picture is converted several pixels a step: four, or 64 where the
+// processor permutes bytes across 64 lanes. Every index at every place in
 // such a step must still come out as its own colour.
 #include <gtest/gtest.h>
 
