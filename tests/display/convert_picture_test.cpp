@@ -12,9 +12,11 @@ namespace {
 
 TEST(ConvertPicture, EveryPixelOfAPictureOfAllIndicesGetsItsOwnEntry)
 {
-    Palette palette{};
-    for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<std::uint8_t>(i * 5 % 64);
-    const DacColours colours = dac_colours(palette);
+    // Every byte of every entry tells the index it belongs to, the alpha
+    // byte too, so that a lookup in the wrong entry or of the wrong byte shows.
+    DacColours colours{};
+    for (std::uint32_t i = 0; i < colours.size(); ++i)
+        colours[i] = (i ^ 0x5Au) << 24 | (i * 3 + 1) % 256 << 16 | (255 - i) << 8 | i;
     auto picture = std::make_unique<VisiblePicture>();
     for (std::size_t i = 0; i < picture->size(); ++i) (*picture)[i] = static_cast<std::uint8_t>(i * 7 + i / 256);
     auto packed = std::make_unique<PackedPicture>();
