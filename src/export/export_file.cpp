@@ -11,6 +11,7 @@
 #include "data/format.h"
 #include "display/palettes.h"
 #include "export/bmp_picture.h"
+#include "export/contact_sheet.h"
 #include "export/earlier_export.h"
 #include "export/message_log.h"
 #include "export/output_file.h"
@@ -42,12 +43,14 @@ int load_quietly(const std::string& path, const std::string& file, FileImage& im
 }
 
 std::vector<std::filesystem::path> output_paths(const std::filesystem::path& folder,
-                                                const std::vector<ManifestRow>& rows)
+                                                const std::vector<ManifestRow>& rows, const std::string& file,
+                                                const ExportOptions& options)
 {
     std::vector<std::filesystem::path> paths;
     for (const ManifestRow& row : rows) paths.push_back(folder / row.picture);
     paths.push_back(folder / MANIFEST_JSON);
     paths.push_back(folder / MANIFEST_CSV);
+    if (options.sheet) paths.push_back(folder / sheet_name(file));
     return paths;
 }
 
@@ -99,7 +102,7 @@ int write_picture(const std::filesystem::path& path, const SpritePicture& pictur
     const SaveMode mode = options.force ? SaveMode::replace : SaveMode::create_new;
     if (options.format == PictureFormat::png)
         return write_png_picture(path, picture, palette, options.scale, mode, errors);
-    return write_export_file(path, encode_bmp_picture(picture, palette, options.scale, options.background), mode,
+    return write_export_file(path, encode_bmp_picture(picture, palette, options.scale, options.background.value_or(0)), mode,
                              errors);
 }
 
@@ -133,6 +136,23 @@ int write_pictures(const std::string& file, const std::filesystem::path& folder,
     world.progress.finish();
     say_rejects(rejects, world.errors);
     return status;
+}
+
+// The written pictures on one sheet. 0, or -1 after saying why not.
+int write_sheet(const std::string& file, const std::filesystem::path& folder, const FileImage& image,
+                const std::vector<ManifestRow>& written, const WideColours& palette, const ExportOptions& options,
+                const Console& errors)
+{
+    const SheetLayout layout = lay_out_sheet(written);
+    if (!layout.fits) {
+        say_error(errors, file + ": a sheet of its " + std::to_string(written.size()) + " pictures would exceed " +
+                              std::to_string(MAX_SHEET_PIXELS) + " pixels; no sheet written");
+        return -1;
+    }
+    const SpritePicture sheet =
+        compose_sheet(image, written, layout, choose_sheet_colours(palette, options.background));
+    const SaveMode mode = options.force ? SaveMode::replace : SaveMode::create_new;
+    return write_png_picture(folder / sheet_name(file), sheet, palette, 1, mode, errors);
 }
 
 int write_manifests(const std::filesystem::path& folder, const std::vector<ManifestRow>& rows,
@@ -191,6 +211,8 @@ std::string picture_stem(const std::string& file)
     return stem.empty() || stem == "." || stem == ".." ? "sprites" : stem;
 }
 
+std::string sheet_name(const std::string& file) { return picture_stem(file) + "_sheet.png"; }
+
 std::filesystem::path output_folder(const std::string& file, const ExportOptions& options)
 {
     if (options.out.empty()) return picture_stem(file);
@@ -204,6 +226,7 @@ std::vector<ManifestRow> plan_pictures(const FileImage& image, const ImageDirect
     std::vector<ManifestRow> rows;
     const auto add = [&](std::int32_t index, std::int32_t offset, RecordSource source) {
         ManifestRow row;
+        row.number = static_cast<std::int32_t>(rows.size());
         row.picture = picture_name(stem, rows.size(), options.format);
         row.index = index;
         row.offset = offset;
@@ -239,7 +262,7 @@ int export_file(const std::string& file, const std::filesystem::path& folder, co
 
     const std::vector<ManifestRow> planned =
         plan_pictures(image, *directory, options.scan, picture_stem(file), options);
-    if (!options.force && outputs_exist(file, output_paths(folder, planned), world.errors)) return -1;
+    if (!options.force && outputs_exist(file, output_paths(folder, planned, file, options), world.errors)) return -1;
     if (make_folder(folder, world.errors) != 0) return -1;
     warn_if_empty_or_unknown(file, detection, planned.size(), world);
 
@@ -259,6 +282,9 @@ int export_file(const std::string& file, const std::filesystem::path& folder, co
         status = -1;
     else
         removed = remove_left_over(folder, earlier, written, world.errors);
+    if (options.sheet && !written.empty() &&
+        write_sheet(file, folder, image, written, palette, options, world.errors) != 0)
+        status = -1;
     say_summary(file, folder, detection, written, removed, options, world);
     return status;
 }

@@ -38,6 +38,9 @@ struct ExportWorld {
 // picture names and the default name of its output folder.
 std::string picture_stem(const std::string& file);
 
+// The name of the contact sheet of `file`, written beside its pictures.
+std::string sheet_name(const std::string& file);
+
 // Where the pictures of `file` go: --out for a single file, a folder named
 // after the file inside --out for several, or in the current folder.
 std::filesystem::path output_folder(const std::string& file, const ExportOptions& options);

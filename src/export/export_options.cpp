@@ -60,6 +60,8 @@ bool set_flag(std::string_view option, ExportOptions& options)
         options.verbose = true;
     else if (option == "--scan")
         options.scan = true;
+    else if (option == "--sheet")
+        options.sheet = true;
     else if (option == "--help" || option == "-h")
         options.help = true;
     else if (option == "--version")

@@ -2,6 +2,7 @@
 // The exporter's command line: the data files, then or between them the
 // options that say how their sprites are written.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,13 +21,14 @@ struct ExportOptions {
     std::vector<std::string> files;
     std::string palette;  // a built-in name or a palette file; empty: the one the file's kind selects
     PictureFormat format = PictureFormat::png;
-    std::uint8_t background = 0;  // the index of undrawn pixels in a BMP
+    std::optional<std::uint8_t> background;  // the index of undrawn pixels in a BMP (0) and on the sheet
     std::int32_t scale = 1;
     std::string out;  // empty: a folder named after each file
     bool force = false;
     bool quiet = false;
     bool verbose = false;
     bool scan = false;
+    bool sheet = false;
     bool help = false;
     bool version = false;
 };
@@ -40,11 +42,13 @@ inline constexpr std::string_view EXPORT_USAGE =
     "                   indexed PNG; FILE@OFFSET takes 768 bytes inside any file\n"
     "                   (default: the palette of the file's kind)\n"
     "  --format FORMAT  png (default; undrawn pixels transparent) or bmp\n"
-    "  --background N   BMP only: palette index 0..255 of undrawn pixels (default 0)\n"
+    "  --background N   palette index 0..255 of undrawn pixels in BMP pictures\n"
+    "                   (default 0) and on the sheet (default a checkerboard)\n"
     "  --scale N        enlarge every pixel N times, 1..16 (default 1)\n"
     "  --out DIR        folder for the pictures (default: one named after the file;\n"
     "                   with several files, DIR receives one such folder per file)\n"
     "  --scan           also export sprite records that the directory misses\n"
+    "  --sheet          also write NAME_sheet.png: every picture on one, numbered\n"
     "  --force          replace an earlier export: its pictures and manifests\n"
     "                   are overwritten, and the pictures its manifest listed\n"
     "                   that are not written again are removed\n"

@@ -13,6 +13,7 @@ enum class RecordSource { directory, scan };
 
 struct ManifestRow {
     std::string picture;       // the picture's file name in the output folder
+    std::int32_t number = 0;   // its number in that name, its place among those planned
     std::int32_t index = -1;   // the directory entry; -1 for a record found by scan
     std::int32_t offset = 0;   // where the record begins in the data file
     SpriteLayout layout;

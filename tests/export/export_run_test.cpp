@@ -213,6 +213,26 @@ TEST_F(ExportRun, APaletteFilesColoursGoIntoThePicturesExactly)
     }
 }
 
+TEST_F(ExportRun, SheetIsAnIndexedPngBesideThePicturesAndIsNotOverwritten)
+{
+    const Exported result = run({file(), "--sheet", "--out", out().string()});
+    ASSERT_EQ(result.status, EXPORT_ALL_WRITTEN) << result.err;
+    const testing::StoredPng sheet = testing::read_png(out() / "FIGHTER_sheet.png");
+    EXPECT_EQ(sheet.error, "");
+    EXPECT_EQ(sheet.colour_type, PNG_COLOR_TYPE_PALETTE);
+    EXPECT_EQ(sheet.bit_depth, 8);
+    EXPECT_TRUE(sheet.alpha.empty());
+    EXPECT_EQ(sheet.palette, testing::read_png(out() / "FIGHTER_0000.png").palette);
+
+    // The sheet alone, left from an earlier run, keeps a new export out.
+    for (const auto& entry : std::filesystem::directory_iterator(out()))
+        if (entry.path().filename() != "FIGHTER_sheet.png") std::filesystem::remove(entry.path());
+    const Exported again = run({file(), "--sheet", "--out", out().string()});
+    EXPECT_EQ(again.status, EXPORT_SOME_FAILED);
+    EXPECT_NE(again.err.find("FIGHTER_sheet.png already exists"), std::string::npos) << again.err;
+    EXPECT_FALSE(std::filesystem::exists(out() / "manifest.csv"));
+}
+
 TEST_F(ExportRun, ABrokenPaletteFileExportsNothing)
 {
     testing::write_file(dir_ / "broken.pal", Bytes(100, 1));
