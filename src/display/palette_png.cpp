@@ -80,7 +80,8 @@ bool read_header_chunks(PngRead& read)
 
 bool looks_like_png(std::span<const std::uint8_t> bytes)
 {
-    return bytes.size() >= PNG_SIGNATURE.size() && std::equal(PNG_SIGNATURE.begin(), PNG_SIGNATURE.end(), bytes.begin());
+    return bytes.size() >= PNG_SIGNATURE.size() &&
+           std::equal(PNG_SIGNATURE.begin(), PNG_SIGNATURE.end(), bytes.begin());
 }
 
 std::string read_png_palette(std::span<const std::uint8_t> bytes, bool cut, WideColours& colours)

@@ -102,8 +102,8 @@ int write_picture(const std::filesystem::path& path, const SpritePicture& pictur
     const SaveMode mode = options.force ? SaveMode::replace : SaveMode::create_new;
     if (options.format == PictureFormat::png)
         return write_png_picture(path, picture, palette, options.scale, mode, errors);
-    return write_export_file(path, encode_bmp_picture(picture, palette, options.scale, options.background.value_or(0)), mode,
-                             errors);
+    const std::uint8_t background = options.background.value_or(0);
+    return write_export_file(path, encode_bmp_picture(picture, palette, options.scale, background), mode, errors);
 }
 
 // Paints and writes the planned pictures; those written are appended to

@@ -182,7 +182,8 @@ TEST(PaletteFile, EightBitColoursNarrowToTheNearestAndBackExactly)
         EXPECT_EQ(narrow_component(widen_component(static_cast<std::uint8_t>(six))), six) << six;
     // 2 lies halfway between 0 and the 4 that 1 widens to.
     const std::vector<std::pair<int, int>> nearest = {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {129, 32}, {254, 63}, {255, 63}};
-    for (const auto& [eight, six] : nearest) EXPECT_EQ(narrow_component(static_cast<std::uint8_t>(eight)), six) << eight;
+    for (const auto& [eight, six] : nearest)
+        EXPECT_EQ(narrow_component(static_cast<std::uint8_t>(eight)), six) << eight;
 }
 
 TEST(PaletteFile, NamesAFileThatHoldsAnAtSignWhole)

@@ -125,8 +125,8 @@ TEST(ContactSheet, LayoutAndLabelsPixelByPixel)
         const SheetLayout layout = lay_out_sheet(records.rows);
         ASSERT_TRUE(layout.fits);
         EXPECT_EQ(layout.columns, 2);
-        const SpritePicture sheet =
-            compose_sheet(records.image, records.rows, layout, choose_sheet_colours(sheet_test_colours(), c.background));
+        const SheetColours colours = choose_sheet_colours(sheet_test_colours(), c.background);
+        const SpritePicture sheet = compose_sheet(records.image, records.rows, layout, colours);
         std::vector<std::string> expected = TWO_CELLS;
         const auto on_a_square = [](char pixel) { return pixel == '+' || pixel == 'x'; };
         if (c.square != 0)
