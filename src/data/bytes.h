@@ -1,9 +1,11 @@
 #pragma once
 // Little- and big-endian field readers over the file image. A field is
 // assembled byte by byte whatever the host's byte order, and only when all of
-// its bytes lie inside the image: the readers give nothing otherwise.
+// its bytes lie inside the image: the readers give nothing otherwise. The
+// writers store fields the same way into bytes being built.
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "data/file_image.h"
 
@@ -36,6 +38,22 @@ inline std::optional<std::uint32_t> read_be32(const FileImage& image, std::int64
     const std::uint8_t* b = image.data.data() + p;
     return std::uint32_t{b[3]} | std::uint32_t{b[2]} << 8 | std::uint32_t{b[1]} << 16 |
            std::uint32_t{b[0]} << 24;
+}
+
+// The writers store `value` at `at`, which the caller has made room for.
+inline void store_le24(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value)
+{
+    for (std::size_t i = 0; i < 3; ++i) out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+inline void store_le32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value)
+{
+    for (std::size_t i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+inline void store_be32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value)
+{
+    for (std::size_t i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(value >> (8 * (3 - i)));
 }
 
 }  // namespace glymr

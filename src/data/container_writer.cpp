@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "data/bytes.h"
 #include "data/directory.h"
 
 namespace glymr {
@@ -15,17 +16,8 @@ constexpr std::size_t MAX_TABLE_BYTES = 0xFFFFFF;
 // Closes the form header so that no partial match of a tag runs on into the
 // first chunk's tag: X is a letter of no tag.
 constexpr char FORM_TYPE[] = "SPRX";
-
-void put_le32(ByteString& out, std::size_t at, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-void put_be32(ByteString& out, std::size_t at, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * (3 - i)));
-}
+// An empty chunk, of no letter a tag begins with.
+constexpr char FILLER_CHUNK[] = "XPAD";
 
 // Room for a length filled in once it is known.
 std::size_t append_length_field(ByteString& out)
@@ -59,10 +51,25 @@ TableBytes shape_table(const std::vector<ByteString>& items, const std::vector<B
         table.bytes.insert(table.bytes.end(), item.begin(), item.end());
     }
     if (table.bytes.size() > MAX_TABLE_BYTES) throw std::length_error("shape table too large for 24-bit offsets");
-    put_le32(table.bytes, 0, static_cast<std::uint32_t>(table.bytes.size()));
+    store_le32(table.bytes, 0, static_cast<std::uint32_t>(table.bytes.size()));
     // Byte 3 of an entry is never read; it stays 0.
-    for (std::size_t i = 0; i < items.size(); ++i) put_le32(table.bytes, 4 + 4 * i, table.item_offsets[i]);
+    for (std::size_t i = 0; i < items.size(); ++i) store_le32(table.bytes, 4 + 4 * i, table.item_offsets[i]);
     return table;
+}
+
+// The length of a form written around one eight-letter chunk. Its last byte
+// comes right before the tag; were it the tag's first letter, the search
+// would take it for the start of the tag and miss the tag itself, so an
+// empty chunk is added to the form to change its length.
+void close_inner_form(ByteString& out, std::size_t length_at, char first_letter)
+{
+    auto length = static_cast<std::uint32_t>(out.size() - length_at - 4);
+    if (static_cast<char>(length & 0xFF) == first_letter) {
+        append_text(out, FILLER_CHUNK);
+        append_length_field(out);
+        length = static_cast<std::uint32_t>(out.size() - length_at - 4);
+    }
+    store_be32(out, length_at, length);
 }
 
 TableBytes sprite_table(const SpriteTable& table) { return shape_table(table.sprites, table.hidden); }
@@ -119,6 +126,14 @@ WrittenFile write_iff_file(const std::vector<IffChunk>& chunks)
     std::vector<std::pair<std::size_t, std::vector<std::int32_t>>> found_by_chunk;
     for (const IffChunk& chunk : chunks) {
         const std::size_t rank = search_rank(chunk.tag);
+        // An eight-letter tag is a form of the first four letters whose
+        // first chunk has the last four, so the file stays a tree of chunks.
+        const bool in_form = chunk.tag.size() == 8;
+        std::size_t inner_form_at = 0;
+        if (in_form) {
+            append_text(out, "FORM");
+            inner_form_at = append_length_field(out);
+        }
         append_text(out, chunk.tag);
         const std::size_t length_at = append_length_field(out);
         const std::size_t data_start = out.size();
@@ -130,12 +145,13 @@ WrittenFile write_iff_file(const std::vector<IffChunk>& chunks)
             out.insert(out.end(), bytes.bytes.begin(), bytes.bytes.end());
         }
         const auto length = static_cast<std::uint32_t>(out.size() - data_start);
-        put_be32(out, length_at, length);
+        store_be32(out, length_at, length);
         // Chunks keep to even lengths; the pad byte lies outside the chunk.
         if (length % 2 != 0) out.push_back(0);
+        if (in_form) close_inner_form(out, inner_form_at, chunk.tag[0]);
         found_by_chunk.emplace_back(rank, std::move(found));
     }
-    put_be32(out, form_length_at, static_cast<std::uint32_t>(out.size() - 8));
+    store_be32(out, form_length_at, static_cast<std::uint32_t>(out.size() - 8));
 
     std::stable_sort(found_by_chunk.begin(), found_by_chunk.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });

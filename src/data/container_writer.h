@@ -46,7 +46,9 @@ struct IffChunk {
 };
 
 // An IFF file: "FORM", the length of the rest, a form type, then the chunks
-// in the order given. The directory walks all chunks of its first tag before
+// in the order given, each padded to an even length; a chunk of an
+// eight-letter tag is a form named by its first four letters that holds a
+// chunk named by the last four, so that the file is a standard tree of chunks. The directory walks all chunks of its first tag before
 // any of the next, so `sprite_offsets` follows that order, not the file's.
 WrittenFile write_iff_file(const std::vector<IffChunk>& chunks);
 

@@ -35,29 +35,40 @@ bool read_entry(DirectoryWork& work)
     return true;
 }
 
+// Tells where a table lies whose offsets from `first_image` on were kept.
+void report_table(ImageDirectory& directory, ShapeTablePlace place, std::int32_t first_image)
+{
+    if (directory.places == nullptr) return;
+    place.first_image = first_image;
+    place.images = directory.count - first_image;
+    directory.places->push_back(place);
+}
+
 // Appends base + each entry of the shape table at `base` whose entries end at
 // `entries_end`. A table with one offset past `limit` contributes none at
-// all, nor one whose entries the budget cuts off.
-void collect_table_offsets(const FileImage& image, std::uint32_t base, std::uint32_t entries_end,
+// all, nor one whose entries the budget cuts off. False when the table gave
+// nothing, dropped or not read.
+bool collect_table_offsets(const FileImage& image, std::uint32_t base, std::uint32_t entries_end,
                            std::uint32_t limit, ImageDirectory& directory, DirectoryWork& work)
 {
     // A full directory takes nothing more: the chunks of an IFF file found
     // after it filled would otherwise each still read a table of millions of entries.
-    if (directory_full(directory)) return;
+    if (directory_full(directory)) return false;
     const std::int32_t count_before = directory.count;
     for (std::uint32_t j = base + 4; j < entries_end; j += 4) {
         if (!read_entry(work)) {
             directory.count = count_before;
-            return;
+            return false;
         }
         const std::optional<std::uint32_t> entry = read_le24(image, j);
         // An entry cut off by the end of the file is as broken as one pointing too far: drop the table.
         if (!entry || base + *entry > limit) {
             directory.count = count_before;
-            return;
+            return false;
         }
         append_offset(directory, base + *entry);
     }
+    return directory.count > count_before;
 }
 
 // One sub-file of a shape file: a shape table of its own, which must fit in
@@ -72,7 +83,9 @@ void collect_sub_file(const FileImage& image, std::uint32_t start, ImageDirector
     const std::optional<std::uint32_t> first_entry = read_le24(image, start + 4);
     // A first entry cut off by the end of the file leaves no table to read: skip the sub-file.
     if (!first_entry) return;
-    collect_table_offsets(image, start, start + *first_entry, size, directory, work);
+    const std::int32_t first_image = directory.count;
+    if (collect_table_offsets(image, start, start + *first_entry, size, directory, work))
+        report_table(directory, {start, start + *first_entry, start + *size_word}, first_image);
 }
 
 // The whole file is one shape table; its entries lead to sub-files, or for
@@ -83,6 +96,10 @@ void walk_shape_file(const FileImage& image, FormatKind kind, ImageDirectory& di
     const std::optional<std::uint32_t> entries_end = read_le24(image, 4);
     // A file too short to hold its first entry has no table: the directory stays empty.
     if (!entries_end) return;
+    const ShapeTablePlace file_table{0, *entries_end, static_cast<std::uint32_t>(image.size), 0, kind != KIND_SHP};
+    // The file's table of sub-files comes before the sub-files; an SHP
+    // file's table, once the offsets it gave are known.
+    if (kind != KIND_SHP) report_table(directory, file_table, 0);
     for (std::uint32_t p = 4; p < *entries_end; p += 4) {
         if (!read_entry(work)) {
             if (kind == KIND_SHP) directory.count = 0;
@@ -90,13 +107,14 @@ void walk_shape_file(const FileImage& image, FormatKind kind, ImageDirectory& di
         }
         const std::optional<std::uint32_t> entry = read_le24(image, p);
         // Entries that run past the end of the file cannot be read, nor any after them: the walk ends.
-        if (!entry) return;
+        if (!entry) break;
         if (kind == KIND_SHP)
             append_offset(directory, *entry);
         else
             collect_sub_file(image, *entry, directory, work);
-        if (directory_full(directory) || work.stopped()) return;
+        if (directory_full(directory) || work.stopped()) break;
     }
+    if (kind == KIND_SHP && directory.count > 0) report_table(directory, file_table, 0);
 }
 
 }  // namespace
@@ -111,6 +129,7 @@ DirectoryWork build_image_directory(const FileImage& image, FormatKind kind, Ima
 {
     directory.offsets.fill(0);
     directory.count = 0;
+    if (directory.places != nullptr) directory.places->clear();
     DirectoryWork work{directory_budget(image.size)};
     walk_image_directory(image, kind, directory, work);
     console.say(std::to_string(directory.count) + " images recognised.\n");
@@ -156,11 +175,14 @@ void collect_chunk_offsets(const FileImage& image, std::uint32_t position, Image
         if (!work.budget.spend()) return;
         ++work.tables_stepped;
         const std::optional<std::uint32_t> first_entry = read_le24(image, table + 4);
+        const std::int32_t first_image = directory.count;
         // A first entry cut off by the end of the file counts as entries ending past it: skip this table's entries.
-        if (first_entry && table + *first_entry <= size)
-            collect_table_offsets(image, table, table + *first_entry, end, directory, work);
-        if (directory_full(directory) || work.stopped()) return;
+        const bool taken = first_entry && table + *first_entry <= size &&
+                           collect_table_offsets(image, table, table + *first_entry, end, directory, work);
         const std::optional<std::uint32_t> table_size = read_le24(image, table);
+        if (taken) report_table(directory, {table, table + *first_entry, table + table_size.value_or(0), position},
+                                first_image);
+        if (directory_full(directory) || work.stopped()) return;
         // Without its size word the next table cannot be found: the walk of this chunk ends.
         if (!table_size || *table_size == 0) return;
         table += *table_size;

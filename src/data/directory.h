@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/console.h"
 #include "data/file_image.h"
@@ -21,9 +22,29 @@ inline constexpr std::array<std::string_view, 10> CHUNK_TAGS{
     "SHAP", "VSHP", "CFRO", "CBAK", "CLEF", "CRIG", "GRID", "GUNS", "MFDSTARG", "TARGSEEK",
 };
 
+// A shape table the walk took offsets from, for tools that rewrite the
+// containers around the sprites. Positions are offsets into the file.
+struct ShapeTablePlace {
+    std::uint32_t start = 0;        // its size word
+    std::uint32_t entries_end = 0;  // start + entry 0
+    // Where its contents end: start + size word for a sub-file or a table
+    // of a chunk, the end of the file for the file's own table.
+    std::uint32_t end = 0;
+    // The chunk length's position for a table inside an IFF chunk, else 0.
+    std::uint32_t chunk = 0;
+    // The entries lead to sub-files (the file's own table of a WC or PAK
+    // file), not to sprites.
+    bool of_sub_files = false;
+    std::int32_t first_image = 0;  // the directory index of its first offset
+    std::int32_t images = 0;       // how many offsets it gave
+};
+
 struct ImageDirectory {
     std::array<std::int32_t, MAX_IMAGES> offsets{};
     std::int32_t count = 0;
+    // When set, every table whose offsets the walk keeps is added here, in
+    // directory order (and the file's own table of sub-files first).
+    std::vector<ShapeTablePlace>* places = nullptr;
 };
 
 // The work of the walks, spent from one budget: every entry read, by either
