@@ -31,14 +31,11 @@ std::string picture_name(const std::string& stem, std::size_t number, PictureFor
     return stem + digits.data() + (format == PictureFormat::png ? ".png" : ".bmp");
 }
 
-// The viewer's loader, its progress unsaid; only a failure's message is passed on.
 int load_quietly(const std::string& path, const std::string& file, FileImage& image, const ExportWorld& world)
 {
-    MessageLog log;
-    std::ostream stream(&log);
-    const Console silent{stream};
-    if (load_file_image(path, file, image, silent, world.fs) == 0) return 0;
-    say_error(world.errors, log.last());
+    const std::string problem = load_silently(path, file, image, world.fs);
+    if (problem.empty()) return 0;
+    say_error(world.errors, problem);
     return -1;
 }
 
@@ -203,6 +200,15 @@ void say_summary(const std::string& file, const std::filesystem::path& folder, c
 }
 
 }  // namespace
+
+std::string load_silently(const std::string& path, const std::string& shown_name, FileImage& image, FileSystem& fs)
+{
+    MessageLog log;
+    std::ostream stream(&log);
+    const Console silent{stream};
+    if (load_file_image(path, shown_name, image, silent, fs) == 0) return "";
+    return log.last();
+}
 
 std::string picture_stem(const std::string& file)
 {

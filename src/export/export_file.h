@@ -34,6 +34,10 @@ struct ExportWorld {
     const PaletteChoice* palette;  // --palette, or nullptr for the one the file's kind selects
 };
 
+// The viewer's loader, its progress unsaid: empty when `image` holds the
+// file, otherwise the loader's message of why not.
+std::string load_silently(const std::string& path, const std::string& shown_name, FileImage& image, FileSystem& fs);
+
 // The file's name without its folder and last extension: the stem of its
 // picture names and the default name of its output folder.
 std::string picture_stem(const std::string& file);

@@ -1,0 +1,148 @@
+#include "import/colour_match.h"
+
+#include <array>
+#include <cstdio>
+#include <limits>
+#include <unordered_map>
+
+namespace glymr {
+
+namespace {
+
+constexpr std::size_t RGBA_BYTES = 4;
+constexpr std::size_t ENTRIES = 256;
+
+std::uint32_t colour_key(const std::uint8_t* rgb) { return std::uint32_t{rgb[0]} << 16 | rgb[1] << 8 | rgb[2]; }
+
+std::uint32_t entry_key(const WideColours& colours, std::size_t index) { return colour_key(&colours[3 * index]); }
+
+// Whether the picture's own palette lists exactly the export's colours, so
+// that its indices already are the palette's.
+bool palette_is_the_exports(const ReadPicture& read, const WideColours& colours)
+{
+    if (!read.indexed || read.palette.empty() || read.palette.size() > colours.size()) return false;
+    return std::equal(read.palette.begin(), read.palette.end(), colours.begin());
+}
+
+std::string hex_colour(const std::uint8_t* rgb)
+{
+    std::array<char, 8> text{};
+    std::snprintf(text.data(), text.size(), "#%02X%02X%02X", rgb[0], rgb[1], rgb[2]);
+    return text.data();
+}
+
+class ColourMatcher {
+public:
+    explicit ColourMatcher(const WideColours& colours) : colours_(colours)
+    {
+        for (std::size_t index = ENTRIES; index-- > 0;) lowest_[entry_key(colours, index)] = static_cast<std::uint8_t>(index);
+    }
+
+    // The index for `rgb`: the original's when it has that colour, else the
+    // lowest with it; empty when none has it.
+    std::optional<std::uint8_t> exact(const std::uint8_t* rgb, std::optional<std::uint8_t> original) const
+    {
+        const std::uint32_t key = colour_key(rgb);
+        if (original && entry_key(colours_, *original) == key) return original;
+        const auto found = lowest_.find(key);
+        if (found == lowest_.end()) return std::nullopt;
+        return found->second;
+    }
+
+    // The nearest colour by squared distance, the lowest index of those as near.
+    std::uint8_t nearest(const std::uint8_t* rgb)
+    {
+        const std::uint32_t key = colour_key(rgb);
+        if (const auto known = nearest_.find(key); known != nearest_.end()) return known->second;
+        std::size_t best = 0;
+        std::int64_t best_distance = std::numeric_limits<std::int64_t>::max();
+        for (std::size_t index = 0; index < ENTRIES; ++index) {
+            std::int64_t distance = 0;
+            for (std::size_t c = 0; c < 3; ++c) {
+                const std::int64_t apart = std::int64_t{rgb[c]} - colours_[3 * index + c];
+                distance += apart * apart;
+            }
+            if (distance < best_distance) {
+                best_distance = distance;
+                best = index;
+            }
+        }
+        return nearest_[key] = static_cast<std::uint8_t>(best);
+    }
+
+private:
+    const WideColours& colours_;
+    std::unordered_map<std::uint32_t, std::uint8_t> lowest_;
+    std::unordered_map<std::uint32_t, std::uint8_t> nearest_;
+};
+
+// The original's index at picture pixel `at`, when it draws one there. The
+// picture keeps the origin where the export put it, so pixel (x, y) of the
+// one is pixel (x, y) of the other.
+std::optional<std::uint8_t> original_index(const SpritePicture& original, const ReadPicture& read, std::size_t at)
+{
+    const auto x = static_cast<std::int32_t>(at % static_cast<std::size_t>(read.width));
+    const auto y = static_cast<std::int32_t>(at / static_cast<std::size_t>(read.width));
+    if (x >= original.width || y >= original.height) return std::nullopt;
+    const std::size_t there = static_cast<std::size_t>(y) * static_cast<std::size_t>(original.width) + x;
+    if (!original.drawn[there]) return std::nullopt;
+    return original.pixels[there];
+}
+
+bool transparent(const ReadPicture& read, const ColourChoice& choice, std::size_t at)
+{
+    return read.bmp ? read.indices[at] == choice.background : read.rgba[RGBA_BYTES * at + 3] == 0;
+}
+
+}  // namespace
+
+MatchedPicture match_colours(const ReadPicture& read, const ColourChoice& choice)
+{
+    MatchedPicture matched;
+    matched.picture = blank_picture(read.width, read.height);
+    IndexedPicture& picture = matched.picture;
+    const bool keep_indices = palette_is_the_exports(read, choice.colours);
+    ColourMatcher matcher(choice.colours);
+    for (std::size_t at = 0; at < picture.pixels.size(); ++at) {
+        if (transparent(read, choice, at)) {
+            picture.pixels[at] = choice.background;
+            continue;
+        }
+        picture.drawn[at] = true;
+        if (keep_indices) {
+            picture.pixels[at] = read.indices[at];
+            continue;
+        }
+        const std::uint8_t* rgb = &read.rgba[RGBA_BYTES * at];
+        if (const auto index = matcher.exact(rgb, original_index(choice.original, read, at))) {
+            picture.pixels[at] = *index;
+            continue;
+        }
+        if (!choice.nearest) {
+            matched.problem = "pixel (" + std::to_string(at % static_cast<std::size_t>(read.width)) + ", " +
+                              std::to_string(at / static_cast<std::size_t>(read.width)) + ") has colour " +
+                              hex_colour(rgb) + ", which the palette does not hold (--nearest takes the nearest)";
+            return matched;
+        }
+        picture.pixels[at] = matcher.nearest(rgb);
+        ++matched.nearest;
+    }
+    return matched;
+}
+
+bool same_as_exported(const IndexedPicture& picture, const ReadPicture& read, const ColourChoice& choice)
+{
+    const SpritePicture& original = choice.original;
+    if (picture.width != original.width || picture.height != original.height) return false;
+    for (std::size_t at = 0; at < picture.pixels.size(); ++at) {
+        const bool drawn = original.drawn[at] != 0;
+        if (read.bmp) {
+            if (picture.pixels[at] != (drawn ? original.pixels[at] : choice.background)) return false;
+        } else if (picture.drawn[at] != drawn || (drawn && picture.pixels[at] != original.pixels[at])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace glymr

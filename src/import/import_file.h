@@ -1,0 +1,25 @@
+#pragma once
+// Importing the pictures of one export back into its data file: the
+// viewer's load, detection and directory, every manifest row read and
+// matched, the records changed in place or their tables rebuilt, the result
+// verified as the viewer would read it, and only then written.
+#include "data/console.h"
+#include "data/file_system.h"
+#include "import/import_options.h"
+
+namespace glymr {
+
+struct ImportWorld {
+    const Console& out;     // what changes, and the summary
+    const Console& errors;  // standard error
+    FileSystem& fs;
+};
+
+// "glymr-import: " and a line end around every message on standard error.
+void say_import_error(const Console& errors, const std::string& message);
+
+// 0 when the new file was written (with --dry-run: when it could be, or
+// when nothing changed in place); -1 after saying why not, nothing written.
+int import_file(const ImportOptions& options, const ImportWorld& world);
+
+}  // namespace glymr

@@ -1,0 +1,85 @@
+#include "import/import_options.h"
+
+namespace glymr {
+
+namespace {
+
+bool set_flag(std::string_view option, ImportOptions& options)
+{
+    if (option == "--in-place")
+        options.in_place = true;
+    else if (option == "--nearest")
+        options.nearest = true;
+    else if (option == "--force")
+        options.force = true;
+    else if (option == "--dry-run")
+        options.dry_run = true;
+    else if (option == "--quiet")
+        options.quiet = true;
+    else if (option == "--help" || option == "-h")
+        options.help = true;
+    else
+        return false;
+    return true;
+}
+
+// Takes the value of --out or --palette; empty, or what is wrong.
+std::string take_value(std::string_view option, const std::string& value, ImportOptions& options)
+{
+    if (value.empty()) return std::string(option) + " needs a value";
+    if (option == "--out")
+        options.out = value;
+    else
+        options.palette = value;
+    return "";
+}
+
+std::string take_operand(const std::string& arg, ImportOptions& options)
+{
+    if (options.file.empty()) {
+        options.file = arg;
+    } else if (options.folder.empty()) {
+        options.folder = arg;
+    } else {
+        return "unexpected argument '" + arg + "'";
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string parse_import_args(const std::vector<std::string>& args, ImportOptions& options)
+{
+    bool options_ended = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (options_ended || arg.size() < 2 || arg[0] != '-') {
+            if (std::string problem = take_operand(arg, options); !problem.empty()) return problem;
+            continue;
+        }
+        if (arg == "--") {
+            options_ended = true;
+            continue;
+        }
+        if (set_flag(arg, options)) continue;
+        // --name=value and --name value both work.
+        const std::size_t equals = arg.find('=');
+        const std::string option = arg.substr(0, equals);
+        if (option != "--out" && option != "--palette") return "unknown option '" + arg + "'";
+        std::string value;
+        if (equals != std::string::npos)
+            value = arg.substr(equals + 1);
+        else if (i + 1 < args.size())
+            value = args[++i];
+        if (std::string problem = take_value(option, value, options); !problem.empty()) return problem;
+    }
+    if (options.help) return "";
+    if (options.file.empty()) return "no data file named";
+    if (!options.out.empty() && options.in_place) return "--out and --in-place exclude each other";
+    // A dry run writes nothing, so it needs no name for what it would write.
+    if (options.out.empty() && !options.in_place && !options.dry_run)
+        return "name the result: --out NEWFILE or --in-place";
+    return "";
+}
+
+}  // namespace glymr

@@ -1,0 +1,38 @@
+#include "import/import_palette.h"
+
+#include "data/file_name.h"
+#include "display/palettes.h"
+#include "export/export_options.h"
+
+namespace glymr {
+
+std::string choose_palette(const std::string& option, const std::vector<ManifestEntry>& entries, FormatKind kind,
+                           FileSystem& fs, PaletteChoice& chosen)
+{
+    if (!option.empty()) {
+        if (const Palette* built_in = palette_named(option)) {
+            chosen = built_in_palette(upper_case(option), *built_in);
+            return "";
+        }
+        return read_palette_file(option, fs, chosen);
+    }
+    std::string named;
+    for (const ManifestEntry& entry : entries) {
+        if (entry.palette.empty() || entry.palette == named) continue;
+        if (!named.empty())
+            return "the manifest names the palettes " + named + " and " + entry.palette + "; choose one with --palette";
+        named = entry.palette;
+    }
+    if (named.empty()) {
+        const Palette* of_kind = palette_for_kind(kind);
+        chosen = built_in_palette("", of_kind != nullptr ? *of_kind : VGA_DEFAULT);
+        return "";
+    }
+    const Palette* built_in = palette_named(named);
+    if (built_in == nullptr)
+        return "the pictures were exported in the palette " + named + "; name that palette with --palette";
+    chosen = built_in_palette(named, *built_in);
+    return "";
+}
+
+}  // namespace glymr

@@ -1,0 +1,28 @@
+#include "import/import_run.h"
+
+#include <sstream>
+
+#include "import/import_file.h"
+#include "import/import_options.h"
+
+namespace glymr {
+
+int run_import(const std::vector<std::string>& args, const ImportStreams& streams, FileSystem& fs)
+{
+    const Console errors{streams.errors};
+    ImportOptions options;
+    if (const std::string problem = parse_import_args(args, options); !problem.empty()) {
+        say_import_error(errors, problem);
+        errors.say(IMPORT_USAGE);
+        return IMPORT_BAD_COMMAND_LINE;
+    }
+    if (options.help) {
+        Console{streams.out}.say(IMPORT_USAGE);
+        return IMPORT_WRITTEN;
+    }
+    std::ostringstream unsaid;
+    const Console out{options.quiet ? static_cast<std::ostream&>(unsaid) : streams.out};
+    return import_file(options, ImportWorld{out, errors, fs}) == 0 ? IMPORT_WRITTEN : IMPORT_FAILED;
+}
+
+}  // namespace glymr

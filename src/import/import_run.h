@@ -1,0 +1,22 @@
+#pragma once
+// The glymr-import program: the command line in, the exit status out.
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "data/file_system.h"
+
+namespace glymr {
+
+inline constexpr int IMPORT_WRITTEN = 0;
+inline constexpr int IMPORT_FAILED = 1;
+inline constexpr int IMPORT_BAD_COMMAND_LINE = 2;
+
+struct ImportStreams {
+    std::ostream& out;
+    std::ostream& errors;
+};
+
+int run_import(const std::vector<std::string>& args, const ImportStreams& streams, FileSystem& fs);
+
+}  // namespace glymr

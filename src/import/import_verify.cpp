@@ -1,0 +1,89 @@
+#include "import/import_verify.h"
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+
+#include "export/sprite_picture.h"
+#include "import/picture_reader.h"
+
+namespace glymr {
+
+namespace {
+
+std::int64_t drawn_count(const std::vector<std::uint8_t>& drawn) { return std::count(drawn.begin(), drawn.end(), 1); }
+
+// Whether the record at `offset` draws exactly the picture's drawn pixels,
+// placed around the same origin.
+bool draws_picture(const FileImage& image, std::int32_t offset, const ExpectedRecord& expected)
+{
+    const SpriteLayout layout = measure_sprite(image, offset);
+    if (!layout.end.ended_normally || layout.area() > MAX_IMPORT_PIXELS) return false;
+    const SpritePicture decoded = paint_sprite(image, offset, layout);
+    const IndexedPicture& picture = *expected.picture;
+    std::int64_t matched = 0;
+    for (std::int32_t y = 0; y < picture.height; ++y) {
+        for (std::int32_t x = 0; x < picture.width; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + x;
+            if (!picture.drawn[at]) continue;
+            const std::int64_t dx = std::int64_t{x} - expected.origin_x + layout.origin_x();
+            const std::int64_t dy = std::int64_t{y} - expected.origin_y + layout.origin_y();
+            if (dx < 0 || dy < 0 || dx >= decoded.width || dy >= decoded.height) return false;
+            const std::size_t there = static_cast<std::size_t>(dy) * static_cast<std::size_t>(decoded.width) +
+                                      static_cast<std::size_t>(dx);
+            if (!decoded.drawn[there] || decoded.pixels[there] != picture.pixels[at]) return false;
+            ++matched;
+        }
+    }
+    // Every pixel the record draws is one of the picture's.
+    return matched == drawn_count(decoded.drawn);
+}
+
+bool same_bytes(const FileImage& old_image, const FileImage& new_image, const ExpectedRecord& record,
+                std::uint64_t moved_to)
+{
+    const std::int64_t length = record.end - record.offset;
+    if (length <= 0) return true;
+    if (moved_to + static_cast<std::uint64_t>(length) > static_cast<std::uint64_t>(new_image.size)) return false;
+    return std::equal(old_image.data.begin() + record.offset, old_image.data.begin() + record.end,
+                      new_image.data.begin() + static_cast<std::ptrdiff_t>(moved_to));
+}
+
+}  // namespace
+
+std::string verify_new_file(const std::vector<std::uint8_t>& bytes, const OldFile& old, const PositionMap& map,
+                            const std::vector<ExpectedRecord>& records, FileSystem& fs)
+{
+    FileImage image;
+    image.data = bytes;
+    image.size = static_cast<std::int32_t>(bytes.size());
+    std::ostringstream unsaid;
+    const Console silent{unsaid};
+    const Detection detection = detect_format(old.shown_name, old.path, image, silent, fs);
+    if (detection.kind != old.kind) return "the new file would not be recognised as the same kind";
+    auto directory = std::make_unique<ImageDirectory>();
+    build_image_directory(image, detection.kind, *directory, silent);
+    if (directory->count != old.directory.count)
+        return "the new file's directory would list " + std::to_string(directory->count) + " sprites, not " +
+               std::to_string(old.directory.count);
+    for (std::int32_t i = 0; i < directory->count; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        const std::int32_t old_offset = old.directory.offsets[at];
+        // Entries past the end of the file stay where they point.
+        if (old_offset >= 0 && old_offset < old.image.size &&
+            static_cast<std::uint64_t>(directory->offsets[at]) != map(static_cast<std::uint32_t>(old_offset)))
+            return "directory entry " + std::to_string(i) + " would lead elsewhere in the new file";
+    }
+    for (const ExpectedRecord& record : records) {
+        const std::uint64_t moved_to = map(static_cast<std::uint32_t>(record.offset));
+        const bool as_it_must_be = record.picture != nullptr
+                                       ? draws_picture(image, static_cast<std::int32_t>(moved_to), record)
+                                       : same_bytes(old.image, image, record, moved_to);
+        if (!as_it_must_be)
+            return "the record at offset " + std::to_string(record.offset) +
+                   (record.picture != nullptr ? " would not draw its picture" : " would not keep its bytes");
+    }
+    return "";
+}
+
+}  // namespace glymr

@@ -1,0 +1,218 @@
+#include "import/picture_reader.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace glymr {
+
+namespace {
+
+constexpr std::size_t RGBA_BYTES = 4;
+constexpr std::uint32_t MAX_SIDE = 1u << 24;
+
+bool too_large(std::uint64_t width, std::uint64_t height)
+{
+    return width == 0 || height == 0 || width > MAX_SIDE || height > MAX_SIDE ||
+           width * height > static_cast<std::uint64_t>(MAX_IMPORT_PIXELS);
+}
+
+// ---- PNG ----------------------------------------------------------------
+
+struct PngSource {
+    std::span<const std::uint8_t> bytes;
+    std::size_t at = 0;
+    std::string problem;
+};
+
+void on_png_error(png_structp png, png_const_charp message)
+{
+    auto* source = static_cast<PngSource*>(png_get_error_ptr(png));
+    source->problem = message;
+    png_longjmp(png, 1);
+}
+
+void on_png_warning(png_structp, png_const_charp) {}
+
+void read_png_bytes(png_structp png, png_bytep into, png_size_t count)
+{
+    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (source->bytes.size() - source->at < count) png_error(png, "the file ends inside the picture");
+    std::memcpy(into, source->bytes.data() + source->at, count);
+    source->at += count;
+}
+
+// Storage for the rows, made ready by the caller before libpng runs: a long
+// jump out of libpng must pass no destructor.
+struct PngRows {
+    std::vector<png_bytep> pointers;
+};
+
+// Sizes the picture's storage and points one row pointer at each of its rows.
+bool prepare_rows(ReadPicture& picture, PngRows& rows, std::size_t row_bytes)
+{
+    std::vector<std::uint8_t>& pixels = picture.indexed ? picture.indices : picture.rgba;
+    const auto width = static_cast<std::size_t>(picture.width);
+    if (row_bytes != width * (picture.indexed ? 1 : RGBA_BYTES)) return false;
+    pixels.assign(row_bytes * static_cast<std::size_t>(picture.height), 0);
+    rows.pointers.resize(static_cast<std::size_t>(picture.height));
+    for (std::size_t y = 0; y < rows.pointers.size(); ++y) rows.pointers[y] = pixels.data() + y * row_bytes;
+    return true;
+}
+
+// Indexed pictures come as one index a byte; every other kind as 8-bit RGBA,
+// fully opaque where the file has no alpha.
+void ask_for_layout(png_structp png, bool indexed)
+{
+    png_set_interlace_handling(png);
+    if (indexed) {
+        png_set_packing(png);
+        return;
+    }
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+}
+
+void keep_palette(png_structp png, png_infop info, ReadPicture& picture, std::vector<std::uint8_t>& alpha)
+{
+    png_colorp colours = nullptr;
+    int count = 0;
+    if (png_get_PLTE(png, info, &colours, &count) != 0) {
+        for (int i = 0; i < count; ++i) {
+            picture.palette.push_back(colours[i].red);
+            picture.palette.push_back(colours[i].green);
+            picture.palette.push_back(colours[i].blue);
+        }
+    }
+    png_bytep entries = nullptr;
+    int entry_count = 0;
+    if (png_get_tRNS(png, info, &entries, &entry_count, nullptr) != 0) alpha.assign(entries, entries + entry_count);
+}
+
+// No object with a destructor lives in this frame.
+bool decode_png(PngSource& source, ReadPicture& picture, PngRows& rows, std::vector<std::uint8_t>& alpha)
+{
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, on_png_error, on_png_warning);
+    if (png == nullptr) return false;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, &source, read_png_bytes);
+    png_set_user_limits(png, MAX_SIDE, MAX_SIDE);
+    png_read_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    if (too_large(width, height)) png_error(png, "the picture is too large");
+    picture.width = static_cast<std::int32_t>(width);
+    picture.height = static_cast<std::int32_t>(height);
+    picture.indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
+    if (picture.indexed) keep_palette(png, info, picture, alpha);
+    ask_for_layout(png, picture.indexed);
+    png_read_update_info(png, info);
+    if (!prepare_rows(picture, rows, png_get_rowbytes(png, info))) png_error(png, "unexpected row layout");
+    png_read_image(png, rows.pointers.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+// The colours of an indexed picture's pixels; an index the palette does not
+// list is an error, as in any PNG reader that shows the picture.
+std::string colour_indexed(ReadPicture& picture, const std::vector<std::uint8_t>& alpha)
+{
+    const std::size_t listed = picture.palette.size() / 3;
+    picture.rgba.resize(picture.indices.size() * RGBA_BYTES);
+    for (std::size_t i = 0; i < picture.indices.size(); ++i) {
+        const std::size_t index = picture.indices[i];
+        if (index >= listed) return "a pixel uses palette entry " + std::to_string(index) + ", which the picture lacks";
+        std::copy_n(picture.palette.begin() + static_cast<std::ptrdiff_t>(3 * index), 3,
+                    picture.rgba.begin() + static_cast<std::ptrdiff_t>(RGBA_BYTES * i));
+        picture.rgba[RGBA_BYTES * i + 3] = index < alpha.size() ? alpha[index] : 0xFF;
+    }
+    return "";
+}
+
+std::string read_png(std::span<const std::uint8_t> bytes, ReadPicture& picture)
+{
+    PngSource source{bytes, 0, ""};
+    PngRows rows;
+    std::vector<std::uint8_t> alpha;
+    if (!decode_png(source, picture, rows, alpha))
+        return source.problem.empty() ? "not a PNG libpng can read" : "PNG: " + source.problem;
+    return picture.indexed ? colour_indexed(picture, alpha) : "";
+}
+
+// ---- BMP ----------------------------------------------------------------
+
+std::uint32_t le_at(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t length)
+{
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < length; ++i) value |= std::uint32_t{bytes[at + i]} << (8 * i);
+    return value;
+}
+
+constexpr std::size_t BMP_FILE_HEADER = 14;
+constexpr std::size_t BMP_INFO_HEADER = 40;
+
+std::string read_bmp(std::span<const std::uint8_t> bytes, ReadPicture& picture)
+{
+    if (bytes.size() < BMP_FILE_HEADER + BMP_INFO_HEADER) return "BMP: the file ends inside its headers";
+    const std::uint32_t pixel_offset = le_at(bytes, 10, 4);
+    const std::uint32_t info_bytes = le_at(bytes, 14, 4);
+    const auto width = static_cast<std::int32_t>(le_at(bytes, 18, 4));
+    const auto stored_height = static_cast<std::int32_t>(le_at(bytes, 22, 4));
+    if (info_bytes < BMP_INFO_HEADER || le_at(bytes, 26, 2) != 1 || le_at(bytes, 28, 2) != 8 ||
+        le_at(bytes, 30, 4) != 0)
+        return "BMP: only uncompressed 8-bit BMP pictures are read";
+    // A negative height stores the rows top-down.
+    const bool top_down = stored_height < 0;
+    const std::int64_t height = top_down ? -std::int64_t{stored_height} : stored_height;
+    if (width <= 0 || too_large(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height)))
+        return "BMP: the picture's size is out of range";
+    std::uint32_t colours = le_at(bytes, 46, 4);
+    if (colours == 0 || colours > 256) colours = 256;
+    const std::size_t palette_at = BMP_FILE_HEADER + info_bytes;
+    if (palette_at > bytes.size() || (bytes.size() - palette_at) / 4 < colours)
+        return "BMP: the file ends inside its palette";
+    const std::size_t stride = (static_cast<std::size_t>(width) + 3) / 4 * 4;
+    const auto rows = static_cast<std::size_t>(height);
+    if (pixel_offset > bytes.size() || (bytes.size() - pixel_offset) / stride < rows)
+        return "BMP: the file ends inside its pixels";
+
+    picture.width = width;
+    picture.height = static_cast<std::int32_t>(height);
+    picture.indexed = true;
+    picture.bmp = true;
+    for (std::size_t i = 0; i < colours; ++i) {
+        const std::size_t at = palette_at + 4 * i;
+        picture.palette.insert(picture.palette.end(), {bytes[at + 2], bytes[at + 1], bytes[at]});
+    }
+    picture.indices.resize(static_cast<std::size_t>(width) * rows);
+    for (std::size_t y = 0; y < rows; ++y) {
+        const std::size_t stored_row = top_down ? y : rows - 1 - y;
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(pixel_offset + stored_row * stride), width,
+                    picture.indices.begin() + static_cast<std::ptrdiff_t>(y * static_cast<std::size_t>(width)));
+    }
+    return colour_indexed(picture, {});
+}
+
+}  // namespace
+
+std::string read_picture(std::span<const std::uint8_t> bytes, ReadPicture& picture)
+{
+    picture = ReadPicture{};
+    if (bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0) return read_png(bytes, picture);
+    if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return read_bmp(bytes, picture);
+    return "neither a PNG nor a BMP picture";
+}
+
+}  // namespace glymr

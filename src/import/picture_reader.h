@@ -1,0 +1,30 @@
+#pragma once
+// Pictures coming back from a paint program: PNG of any colour type and bit
+// depth libpng reads, and 8-bit BMP as the exporter writes it, each read
+// into 8-bit colours with alpha, and for indexed pictures their indices.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace glymr {
+
+// Largest picture read, in pixels: the exporter's own limit, so that a
+// hostile header cannot make the importer take unbounded memory.
+inline constexpr std::int64_t MAX_IMPORT_PIXELS = std::int64_t{1} << 24;
+
+struct ReadPicture {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::vector<std::uint8_t> rgba;  // 4 bytes a pixel, row-major from the top left
+    bool indexed = false;
+    std::vector<std::uint8_t> indices;  // indexed only, one a pixel
+    std::vector<std::uint8_t> palette;  // indexed only: red, green, blue of each entry listed
+    bool bmp = false;                   // a BMP, which has no transparency of its own
+};
+
+// Empty when `bytes` are a PNG or BMP picture read into `picture`;
+// otherwise what is wrong with them.
+std::string read_picture(std::span<const std::uint8_t> bytes, ReadPicture& picture);
+
+}  // namespace glymr

@@ -1,0 +1,40 @@
+#pragma once
+// One manifest row: checked against the record it names, its picture read
+// and matched to palette indices, and encoded as a new record when it no
+// longer shows what the record draws.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "data/container_writer.h"
+#include "data/directory.h"
+#include "data/file_image.h"
+#include "data/file_system.h"
+#include "import/manifest_reader.h"
+#include "render/palette.h"
+#include "render/sprite_encoder.h"
+
+namespace glymr {
+
+struct ImportContext {
+    const FileImage& image;
+    const ImageDirectory& directory;
+    std::filesystem::path folder;  // where the manifest and its pictures are
+    const WideColours& colours;
+    bool nearest = false;
+    FileSystem& fs;
+};
+
+struct RowResult {
+    std::string problem;  // empty when the row could be read
+    bool changed = false;
+    std::int32_t old_end = 0;  // where the record ends now
+    // Changed rows: what the new record must draw, and the record.
+    IndexedPicture picture;
+    ByteString record;
+    std::int64_t nearest = 0;  // pixels given the nearest colour
+};
+
+RowResult import_row(const ManifestEntry& entry, const ImportContext& context);
+
+}  // namespace glymr

@@ -1,0 +1,136 @@
+#pragma once
+// Data files of every kind, exported and imported in the process, and the
+// pictures in between read and written as a paint program would.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/container_writer.h"
+#include "data/directory.h"
+#include "data/format.h"
+#include "export/export_fixtures.h"
+#include "export/export_run.h"
+#include "import/import_run.h"
+#include "import/png_write.h"
+#include "import/picture_reader.h"
+#include "support/test_support.h"
+
+namespace glymr::testing {
+
+struct Ran {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+inline Ran run_import_args(const std::vector<std::string>& args)
+{
+    std::ostringstream out, err;
+    PosixFileSystem fs;
+    Ran ran;
+    ran.status = run_import(args, ImportStreams{out, err}, fs);
+    ran.out = out.str();
+    ran.err = err.str();
+    return ran;
+}
+
+inline Ran run_export_args(const std::vector<std::string>& args)
+{
+    std::ostringstream out, err;
+    PosixFileSystem fs;
+    Ran ran;
+    ran.status = run_export(args, ExportStreams{out, err}, fs);
+    ran.out = out.str();
+    ran.err = err.str();
+    return ran;
+}
+
+// A generated file of one kind, its name telling the kind.
+struct KindCase {
+    std::string name;
+    std::function<WrittenFile()> make;
+};
+
+inline std::vector<KindCase> every_kind()
+{
+    return {
+        {"FIGHTER.WC1", [] { return fighter_file(11); }},
+        {"SHIPS.PAK",
+         [] {
+             std::mt19937 random(12);
+             return write_nested_shape_file({random_table(random, 2, 1), random_table(random, 3, 0)});
+         }},
+        {"SPRITES.SHP",
+         [] {
+             std::mt19937 random(13);
+             return write_flat_shape_file(random_table(random, 4, 2));
+         }},
+        {"CHUNKS.IFF",
+         [] {
+             std::mt19937 random(14);
+             return write_iff_file({{"VSHP", {random_table(random, 2, 0)}},
+                                    {"SHAP", {random_table(random, 3, 1), random_table(random, 2, 0)}},
+                                    {"MFDSTARG", {random_table(random, 2, 0)}}});
+         }},
+    };
+}
+
+inline std::string kind_case_name(const ::testing::TestParamInfo<KindCase>& info)
+{
+    std::string name = info.param.name;
+    for (char& c : name)
+        if (c == '.') c = '_';
+    return name;
+}
+
+inline ReadPicture load_picture(const std::filesystem::path& path)
+{
+    ReadPicture picture;
+    const Bytes bytes = read_file(path);
+    const std::string problem = read_picture(bytes, picture);
+    if (!problem.empty()) throw std::runtime_error(path.string() + ": " + problem);
+    return picture;
+}
+
+// The picture as 8-bit RGBA, as a paint program saves it.
+inline void save_rgba(const std::filesystem::path& path, const ReadPicture& picture)
+{
+    PngSpec spec;
+    spec.width = static_cast<std::uint32_t>(picture.width);
+    spec.height = static_cast<std::uint32_t>(picture.height);
+    spec.rows = picture.rgba;
+    write_png(path, spec);
+}
+
+inline std::uint8_t* pixel(ReadPicture& picture, std::int32_t x, std::int32_t y)
+{
+    return &picture.rgba[4 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + x)];
+}
+
+// The file as the viewer reads it: its kind and its directory.
+struct Viewed {
+    FormatKind kind = KIND_UNKNOWN;
+    std::vector<std::int32_t> offsets;
+};
+
+inline Viewed view(const Bytes& bytes, const std::string& name)
+{
+    FileImage image;
+    image.data = bytes;
+    image.size = static_cast<std::int32_t>(bytes.size());
+    std::ostringstream unsaid;
+    const Console silent{unsaid};
+    PosixFileSystem fs;
+    Viewed viewed;
+    viewed.kind = detect_format(name, "/nonexistent/" + name, image, silent, fs).kind;
+    auto directory = std::make_unique<ImageDirectory>();
+    build_image_directory(image, viewed.kind, *directory, silent);
+    viewed.offsets.assign(directory->offsets.begin(), directory->offsets.begin() + directory->count);
+    return viewed;
+}
+
+}  // namespace glymr::testing

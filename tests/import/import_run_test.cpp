@@ -1,0 +1,219 @@
+#include "import/import_run.h"
+
+#include <gtest/gtest.h>
+
+#include "data/iff_tree.h"
+#include "import/import_fixtures.h"
+
+namespace glymr::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string picture_name(const std::string& stem, int number, const std::string& extension = "png")
+{
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "_%04d", number);
+    return stem + digits + "." + extension;
+}
+
+class KindTest : public ::testing::TestWithParam<KindCase> {
+protected:
+    void SetUp() override
+    {
+        original_ = GetParam().make();
+        write_file(data(), original_.bytes);
+    }
+    fs::path data() const { return dir_ / GetParam().name; }
+    std::string stem() const { return fs::path(GetParam().name).stem().string(); }
+    Ran export_to(const fs::path& folder, const std::vector<std::string>& more = {}) const
+    {
+        std::vector<std::string> args{data().string(), "--scan", "--out", folder.string()};
+        args.insert(args.end(), more.begin(), more.end());
+        return run_export_args(args);
+    }
+
+    TempDir dir_;
+    WrittenFile original_;
+};
+
+// ---- the untouched round trip ----------------------------------------------
+
+class UntouchedRoundTrip : public KindTest {};
+
+TEST_P(UntouchedRoundTrip, GivesTheFileBackByteForByteFromPngAndBmp)
+{
+    for (const std::string format : {"png", "bmp"}) {
+        SCOPED_TRACE(format);
+        const fs::path folder = dir_ / ("pictures_" + format);
+        ASSERT_EQ(export_to(folder, {"--format", format, "--background", "0"}).status, 0);
+        const fs::path result = dir_ / ("new_" + format);
+        const Ran ran = run_import_args({data().string(), folder.string(), "--out", result.string()});
+        EXPECT_EQ(ran.status, IMPORT_WRITTEN) << ran.err;
+        EXPECT_EQ(read_file(result), original_.bytes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, UntouchedRoundTrip, ::testing::ValuesIn(every_kind()), kind_case_name);
+
+TEST(UntouchedRoundTrip, GivesEverySampleFileBack)
+{
+    for (const std::string name :
+         {"FIGHTER.WC1", "CAPSHIP.WC2", "COCKPIT.WC1", "SHIPS.PAK", "SPRITES.SHP", "CHUNKS.IFF"}) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        const fs::path sample = fs::path(GLYMR_BUILD_DIR) / "samples" / name;
+        ASSERT_TRUE(fs::exists(sample)) << "the build draws the samples into " << sample.parent_path();
+        ASSERT_EQ(run_export_args({sample.string(), "--scan", "--out", (dir / "pictures").string()}).status, 0);
+        const Ran ran =
+            run_import_args({sample.string(), (dir / "pictures").string(), "--out", (dir / name).string()});
+        EXPECT_EQ(ran.status, IMPORT_WRITTEN) << ran.err;
+        EXPECT_EQ(read_file(dir / name), read_file(sample));
+    }
+}
+
+// ---- edits -------------------------------------------------------------------
+
+struct Edit {
+    std::string name;
+    std::function<ReadPicture(ReadPicture)> change;
+    std::string placement;  // what the import says of the picture
+};
+
+bool same_colour(const std::uint8_t* a, const std::uint8_t* b) { return std::equal(a, a + 3, b); }
+
+// One pixel between two drawn ones of other colours takes a colour of the
+// sprite that neither neighbour has, so no run of the record changes length.
+ReadPicture one_pixel_changed(ReadPicture picture)
+{
+    for (std::int32_t y = 0; y < picture.height; ++y) {
+        for (std::int32_t x = 1; x + 1 < picture.width; ++x) {
+            std::uint8_t* p = pixel(picture, x, y);
+            const std::uint8_t* left = pixel(picture, x - 1, y);
+            const std::uint8_t* right = pixel(picture, x + 1, y);
+            if (p[3] == 0 || left[3] == 0 || right[3] == 0 || same_colour(p, left) || same_colour(p, right)) continue;
+            for (std::size_t other = 0; other < picture.rgba.size(); other += 4) {
+                const std::uint8_t* q = &picture.rgba[other];
+                if (q[3] != 0 && !same_colour(q, p) && !same_colour(q, left) && !same_colour(q, right)) {
+                    std::copy(q, q + 3, p);
+                    return picture;
+                }
+            }
+        }
+    }
+    throw std::logic_error("no pixel to change");
+}
+
+// Three more columns on the right and two more rows at the bottom, drawn in
+// the colour of the first drawn pixel; the origin stays.
+ReadPicture grown(ReadPicture picture)
+{
+    ReadPicture bigger = picture;
+    bigger.width = picture.width + 3;
+    bigger.height = picture.height + 2;
+    bigger.rgba.assign(4 * static_cast<std::size_t>(bigger.width) * bigger.height, 0);
+    std::array<std::uint8_t, 4> ink{};
+    for (std::size_t at = 0; at < picture.rgba.size(); at += 4)
+        if (picture.rgba[at + 3] != 0) std::copy_n(&picture.rgba[at], 4, ink.begin());
+    for (std::int32_t y = 0; y < bigger.height; ++y)
+        for (std::int32_t x = 0; x < bigger.width; ++x) {
+            std::uint8_t* to = pixel(bigger, x, y);
+            if (x < picture.width && y < picture.height)
+                std::copy_n(pixel(picture, x, y), 4, to);
+            else
+                std::copy(ink.begin(), ink.end(), to);
+        }
+    return bigger;
+}
+
+ReadPicture shrunk(ReadPicture picture)
+{
+    ReadPicture smaller = picture;
+    smaller.width = std::max(1, picture.width - 2);
+    smaller.height = std::max(1, picture.height - 2);
+    smaller.rgba.clear();
+    for (std::int32_t y = 0; y < smaller.height; ++y)
+        smaller.rgba.insert(smaller.rgba.end(), pixel(picture, 0, y), pixel(picture, 0, y) + 4 * smaller.width);
+    return smaller;
+}
+
+const std::vector<Edit> EDITS{
+    {"OnePixel", one_pixel_changed, "in place"},
+    {"GrownByRowsAndColumns", grown, "table rebuilt"},
+    {"Shrunk", shrunk, "in place"},
+};
+
+bool same_look(const ReadPicture& a, const ReadPicture& b)
+{
+    if (a.width != b.width || a.height != b.height) return false;
+    for (std::size_t at = 0; at < a.rgba.size(); at += 4) {
+        const bool drawn = a.rgba[at + 3] != 0;
+        if (drawn != (b.rgba[at + 3] != 0)) return false;
+        if (drawn && !std::equal(&a.rgba[at], &a.rgba[at] + 3, &b.rgba[at])) return false;
+    }
+    return true;
+}
+
+// "35 pictures (3 found by scan)" of the exporter's summary line.
+std::string pictures_and_scan_finds(const std::string& summary)
+{
+    const std::size_t count_from = summary.find(": ") + 2;
+    return summary.substr(count_from, summary.find(" pictures") - count_from) + summary.substr(summary.find(" ("));
+}
+
+class EditedSprite : public KindTest {};
+
+TEST_P(EditedSprite, ShowsTheEditAndLeavesEveryOtherSpriteAsItWas)
+{
+    const fs::path before = dir_ / "before";
+    const Ran exported = export_to(before);
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    const std::size_t pictures = std::count_if(fs::directory_iterator(before), fs::directory_iterator(),
+                                               [](const fs::directory_entry& e) { return e.path().extension() == ".png"; });
+    for (const Edit& edit : EDITS) {
+        SCOPED_TRACE(edit.name);
+        TempDir work;
+        fs::copy(before, work / "pictures");
+        // Sprite 1 lies in the first table with sprites behind it.
+        const std::string edited_name = picture_name(stem(), 1);
+        const ReadPicture edited = edit.change(load_picture(before / edited_name));
+        save_rgba(work / "pictures" / edited_name, edited);
+
+        const fs::path result = work / GetParam().name;
+        const Ran ran = run_import_args({data().string(), (work / "pictures").string(), "--out", result.string()});
+        ASSERT_EQ(ran.status, IMPORT_WRITTEN) << ran.err;
+        EXPECT_NE(ran.out.find(edited_name + ": " + edit.placement), std::string::npos) << ran.out;
+
+        const Viewed old_view = view(original_.bytes, GetParam().name);
+        const Viewed new_view = view(read_file(result), GetParam().name);
+        EXPECT_EQ(new_view.kind, old_view.kind);
+        EXPECT_EQ(new_view.offsets.size(), old_view.offsets.size());
+
+        // Exported again, the edited sprite shows the edit, every other one
+        // (the hidden ones the scan finds included) is as before.
+        const Ran again = run_export_args({result.string(), "--scan", "--out", (work / "after").string()});
+        ASSERT_EQ(again.status, 0) << again.err;
+        EXPECT_EQ(pictures_and_scan_finds(again.out), pictures_and_scan_finds(exported.out));
+        for (std::size_t i = 0; i < pictures; ++i) {
+            const std::string name = picture_name(stem(), static_cast<int>(i));
+            if (name == edited_name)
+                EXPECT_TRUE(same_look(load_picture(work / "after" / name), edited));
+            else
+                EXPECT_EQ(read_file(work / "after" / name), read_file(before / name)) << name;
+        }
+        if (GetParam().name == "CHUNKS.IFF") {
+            // Every length of the tree still holds, the form's too.
+            FileImage image;
+            image.data = read_file(result);
+            image.size = static_cast<std::int32_t>(image.data.size());
+            const auto tree = parse_iff_tree(image);
+            ASSERT_TRUE(tree.has_value());
+            EXPECT_EQ(tree->front().length, static_cast<std::uint32_t>(image.size) - 8);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, EditedSprite, ::testing::ValuesIn(every_kind()), kind_case_name);
+
+}  // namespace
+}  // namespace glymr::testing
