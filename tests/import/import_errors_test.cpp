@@ -1,0 +1,223 @@
+// What the importer refuses, and that it then writes nothing.
+#include <gtest/gtest.h>
+
+#include "data/bytes.h"
+#include "import/import_fixtures.h"
+
+namespace glymr::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ImportFailure : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        original_ = fighter_file(21);
+        write_file(data(), original_.bytes);
+        ASSERT_EQ(run_export_args({data().string(), "--out", pictures().string()}).status, 0);
+    }
+    fs::path data() const { return dir_ / "FIGHTER.WC1"; }
+    fs::path pictures() const { return dir_ / "pictures"; }
+    fs::path result() const { return dir_ / "NEW.WC1"; }
+    fs::path picture(int number) const
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "FIGHTER_%04d.png", number);
+        return pictures() / name;
+    }
+    Ran import_to_result(const std::vector<std::string>& more = {}) const
+    {
+        std::vector<std::string> args{data().string(), pictures().string(), "--out", result().string()};
+        args.insert(args.end(), more.begin(), more.end());
+        return run_import_args(args);
+    }
+    // The first drawn pixel of picture 0 painted in `rgb`.
+    void paint_first_pixel(std::array<std::uint8_t, 3> rgb) const
+    {
+        ReadPicture edited = load_picture(picture(0));
+        for (std::size_t at = 0; at < edited.rgba.size(); at += 4) {
+            if (edited.rgba[at + 3] == 0) continue;
+            std::copy(rgb.begin(), rgb.end(), &edited.rgba[at]);
+            break;
+        }
+        save_rgba(picture(0), edited);
+    }
+    void edit_manifest(const std::string& from, const std::string& to) const
+    {
+        const Bytes bytes = read_file(pictures() / "manifest.json");
+        std::string text(bytes.begin(), bytes.end());
+        const std::size_t at = text.find(from);
+        if (at == std::string::npos) throw std::logic_error("no " + from + " in the manifest");
+        text.replace(at, from.size(), to);
+        write_file(pictures() / "manifest.json", Bytes(text.begin(), text.end()));
+    }
+
+protected:
+    TempDir dir_;
+    WrittenFile original_;
+};
+
+struct Refusal {
+    std::string name;
+    std::function<void(const ImportFailure&)> arrange;
+    std::string message;  // part of what standard error says
+};
+
+// Colours no palette of the games holds.
+constexpr std::array<std::uint8_t, 3> ODD_COLOUR{1, 2, 3};
+
+class Refused : public ImportFailure, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(Refused, SaysWhyAndWritesNothing)
+{
+    GetParam().arrange(*this);
+    const Ran ran = import_to_result();
+    EXPECT_EQ(ran.status, IMPORT_FAILED);
+    EXPECT_NE(ran.err.find(GetParam().message), std::string::npos) << ran.err;
+    EXPECT_FALSE(fs::exists(result()));
+    EXPECT_EQ(read_file(data()), original_.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, Refused,
+    ::testing::Values(
+        Refusal{"ColourNotInThePalette", [](const ImportFailure& t) { t.paint_first_pixel(ODD_COLOUR); },
+                "FIGHTER_0000.png: pixel ("},
+        Refusal{"PictureMissing", [](const ImportFailure& t) { fs::remove(t.picture(2)); },
+                "Unable to open file"},
+        Refusal{"ManifestMissing", [](const ImportFailure& t) { fs::remove(t.pictures() / "manifest.json"); },
+                "manifest.json"},
+        Refusal{"ManifestNotJson",
+                [](const ImportFailure& t) { write_file(t.pictures() / "manifest.json", {'[', '{'}); },
+                "manifest.json is not JSON"},
+        Refusal{"RowOfAnotherOffset",
+                [](const ImportFailure& t) {
+                    t.edit_manifest("\"offset\": ", "\"offset\": 1");
+                },
+                "manifest row 1 (FIGHTER_0000.png) does not match the file"},
+        Refusal{"PictureNamesAnotherFolder",
+                [](const ImportFailure& t) {
+                    t.edit_manifest("FIGHTER_0000.png", "../FIGHTER.WC1");
+                },
+                "\"picture\" is not a file name"},
+        Refusal{"PictureNotAPicture",
+                [](const ImportFailure& t) { write_file(t.picture(1), {'G', 'I', 'F', '8'}); },
+                "neither a PNG nor a BMP picture"}),
+    [](const ::testing::TestParamInfo<Refusal>& info) { return info.param.name; });
+
+TEST_F(ImportFailure, NearestTakesAColourNotInThePaletteAndCountsIt)
+{
+    paint_first_pixel(ODD_COLOUR);
+    const Ran ran = import_to_result({"--nearest"});
+    EXPECT_EQ(ran.status, IMPORT_WRITTEN) << ran.err;
+    EXPECT_NE(ran.out.find("(1 pixels given the nearest colour)"), std::string::npos) << ran.out;
+    EXPECT_NE(read_file(result()), original_.bytes);
+}
+
+TEST_F(ImportFailure, DryRunSaysWhatWouldChangeAndWritesNothing)
+{
+    paint_first_pixel({255, 255, 255});
+    const Ran ran = run_import_args({data().string(), pictures().string(), "--dry-run"});
+    EXPECT_EQ(ran.status, IMPORT_WRITTEN) << ran.err;
+    EXPECT_NE(ran.out.find("FIGHTER_0001.png: unchanged"), std::string::npos) << ran.out;
+    EXPECT_NE(ran.out.find("nothing written (dry run)"), std::string::npos) << ran.out;
+    EXPECT_EQ(read_file(data()), original_.bytes);
+}
+
+TEST_F(ImportFailure, OutNeverReplacesAFileWithoutForce)
+{
+    write_file(result(), {'o', 'l', 'd'});
+    const Ran refused = import_to_result();
+    EXPECT_EQ(refused.status, IMPORT_FAILED);
+    EXPECT_NE(refused.err.find("already exists"), std::string::npos) << refused.err;
+    EXPECT_EQ(read_file(result()), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(import_to_result({"--force"}).status, IMPORT_WRITTEN);
+    EXPECT_EQ(read_file(result()), original_.bytes);
+}
+
+TEST_F(ImportFailure, InPlaceKeepsTheOldFileAsBakAndRefusesAnExistingOne)
+{
+    paint_first_pixel({255, 255, 255});
+    const std::vector<std::string> in_place{data().string(), pictures().string(), "--in-place"};
+    ASSERT_EQ(run_import_args(in_place).status, IMPORT_WRITTEN);
+    EXPECT_EQ(read_file(dir_ / "FIGHTER.WC1.bak"), original_.bytes);
+    const Bytes edited = read_file(data());
+    EXPECT_NE(edited, original_.bytes);
+
+    // Once more on the old file, whose copy is still there.
+    write_file(data(), original_.bytes);
+    const Ran again = run_import_args(in_place);
+    EXPECT_EQ(again.status, IMPORT_FAILED);
+    EXPECT_NE(again.err.find("FIGHTER.WC1.bak already exists"), std::string::npos) << again.err;
+    EXPECT_EQ(read_file(data()), original_.bytes);
+}
+
+TEST_F(ImportFailure, InPlaceWriteThatFailsLeavesTheOriginalAndNoBak)
+{
+    // Room for the copy of the old file, not for the grown new one: the
+    // picture becomes rows of two colours in turn, which no run shortens.
+    ReadPicture bigger = load_picture(picture(0));
+    bigger.width += 40;
+    bigger.height += 20;
+    bigger.rgba.assign(4 * static_cast<std::size_t>(bigger.width) * bigger.height, 255);
+    for (std::size_t at = 0; at < bigger.rgba.size(); at += 8) std::fill_n(&bigger.rgba[at], 3, 0);
+    save_rgba(picture(0), bigger);
+    Ran ran;
+    {
+        FileSizeLimit limit(original_.bytes.size());
+        ran = run_import_args({data().string(), pictures().string(), "--in-place"});
+    }
+    EXPECT_EQ(ran.status, IMPORT_FAILED) << ran.out;
+    EXPECT_NE(ran.err.find("left as it was"), std::string::npos) << ran.err;
+    EXPECT_EQ(read_file(data()), original_.bytes);
+    EXPECT_FALSE(fs::exists(dir_ / "FIGHTER.WC1.bak"));
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir_.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+// Two directory entries of an SHP file lead to one record.
+TEST(SharedRecord, EditedThroughTwoPicturesThatDisagreeIsAnError)
+{
+    TempDir dir;
+    std::mt19937 random(31);
+    WrittenFile file = write_flat_shape_file(random_table(random, 3, 0));
+    store_le24(file.bytes, 8, static_cast<std::uint32_t>(file.sprite_offsets[0]));
+    write_file(dir / "TWICE.SHP", file.bytes);
+    ASSERT_EQ(run_export_args({(dir / "TWICE.SHP").string(), "--out", (dir / "p").string()}).status, 0);
+    ReadPicture edited = load_picture(dir / "p" / "TWICE_0001.png");
+    for (std::size_t at = 0; at < edited.rgba.size(); at += 4) edited.rgba[at + 3] = 0;
+    edited.rgba[3] = 255;
+    save_rgba(dir / "p" / "TWICE_0001.png", edited);
+
+    const Ran ran = run_import_args({(dir / "TWICE.SHP").string(), (dir / "p").string(), "--out",
+                                     (dir / "NEW.SHP").string(), "--nearest"});
+    EXPECT_EQ(ran.status, IMPORT_FAILED);
+    EXPECT_NE(ran.err.find("TWICE_0001.png and TWICE_0000.png show the record at offset"), std::string::npos)
+        << ran.err;
+    EXPECT_FALSE(fs::exists(dir / "NEW.SHP"));
+}
+
+struct BadCommandLine {
+    std::vector<std::string> args;
+    std::string message;
+};
+
+TEST(ImportCommandLine, RefusesWhatItCannotDo)
+{
+    for (const BadCommandLine& c : std::vector<BadCommandLine>{
+             {{}, "no data file named"},
+             {{"A.WC1"}, "name the result: --out NEWFILE or --in-place"},
+             {{"A.WC1", "--out", "B", "--in-place"}, "exclude each other"},
+             {{"A.WC1", "F", "G", "--in-place"}, "unexpected argument 'G'"},
+             {{"A.WC1", "--in-place", "--frobnicate"}, "unknown option '--frobnicate'"},
+             {{"A.WC1", "--out"}, "--out needs a value"},
+         }) {
+        const Ran ran = run_import_args(c.args);
+        EXPECT_EQ(ran.status, IMPORT_BAD_COMMAND_LINE);
+        EXPECT_NE(ran.err.find(c.message), std::string::npos) << ran.err;
+    }
+}
+
+}  // namespace
+}  // namespace glymr::testing
