@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "display/window_layout.h"
+#include "display/window_manager.h"
 
 namespace glymr {
 namespace {
@@ -120,8 +121,30 @@ void SdlWindow::show(const VisiblePicture& picture, const DacColours& colours)
 
 void SdlWindow::toggle_fullscreen()
 {
+    if (windowed_) {
+        SDL_SetWindowPosition(window_, windowed_->x, windowed_->y);
+        SDL_SetWindowSize(window_, windowed_->w, windowed_->h);
+        windowed_.reset();
+        return;
+    }
     const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (fullscreen || window_manager_present(window_)) {
+        SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    // With no window manager SDL would take the window for fullscreen while
+    // it stays as it was, and draw for the display's size into the smaller
+    // window. Moved and sized to cover the display, it is as good as
+    // fullscreen there, and SDL knows its true size.
+    SDL_Rect display{};
+    const int index = SDL_GetWindowDisplayIndex(window_);
+    if (index < 0 || SDL_GetDisplayBounds(index, &display) != 0) return;
+    SDL_Rect windowed{};
+    SDL_GetWindowPosition(window_, &windowed.x, &windowed.y);
+    SDL_GetWindowSize(window_, &windowed.w, &windowed.h);
+    windowed_ = windowed;
+    SDL_SetWindowPosition(window_, display.x, display.y);
+    SDL_SetWindowSize(window_, display.w, display.h);
 }
 
 void SdlWindow::set_title(const std::string& title)

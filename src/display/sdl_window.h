@@ -7,6 +7,7 @@
 
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "display/dac_colours.h"
@@ -25,6 +26,8 @@ public:
     // Puts `picture` on the screen in `colours`, with the display's refresh
     // when the renderer can wait for it.
     void show(const VisiblePicture& picture, const DacColours& colours);
+    // Fullscreen on the desktop and back; where no window manager would do
+    // it, the window itself covers the display and goes back.
     void toggle_fullscreen();
     void set_title(const std::string& title);
     // Makes the textures again after the renderer has lost them.
@@ -48,6 +51,9 @@ private:
     int largest_factor_ = std::numeric_limits<int>::max();
     bool presents_with_refresh_ = false;
     Uint64 refresh_period_ms_ = 0;
+    // Where the window was before it was made to cover the display itself,
+    // with no window manager to make it fullscreen; empty otherwise.
+    std::optional<SDL_Rect> windowed_;
     std::unique_ptr<PackedPicture> packed_ = std::make_unique<PackedPicture>();
 };
 

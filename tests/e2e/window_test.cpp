@@ -5,6 +5,7 @@
 
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include "app/startup.h"
 #include "display/headless_display.h"
@@ -154,6 +155,42 @@ TEST(Window, TypedCommandsWriteTheSnapshotsOfTheInProcessViewer)
         ++snapshots;
     }
     EXPECT_EQ(snapshots, 4);
+}
+
+// With no window manager, Alt+Enter makes the window cover the screen, the
+// picture letterboxed in it, and Alt+Enter again puts the window back.
+TEST(Window, AltEnterWithoutAWindowManagerPlacesThePictureRight)
+{
+    ASSERT_TRUE(std::filesystem::exists(SAMPLE)) << SAMPLE << " is made by the build (glymr-samples)";
+    // The first window, 960x720, leaves a margin all round on this screen.
+    testing::XSession x(1000, 800);
+    ASSERT_TRUE(x.running());
+    TempDir real_dir, in_process_dir;
+    testing::Spawned glymr(GLYMR_BINARY, {SAMPLE}, real_dir.path(), {"DISPLAY=" + x.display()});
+    glymr.send("\n");
+    auto window = x.wait_for_window("Glymmer");
+    ASSERT_TRUE(window) << "no window appeared";
+    ASSERT_TRUE(x.run({"xdotool", "windowfocus", "--sync", *window}));
+    const RecordedFrame first = run_in_process(in_process_dir).frames.front();
+    const Geometry windowed = window_geometry(x, *window);
+    ASSERT_EQ(windowed.width, 960);
+
+    ASSERT_TRUE(x.type_keys({"alt+Return"}));
+    auto shot = x.capture();
+    ASSERT_TRUE(shot);
+    expect_window_shows(*shot, Geometry{0, 25, 1000, 750}, first);
+
+    ASSERT_TRUE(x.type_keys({"alt+Return"}));
+    shot = x.capture();
+    ASSERT_TRUE(shot);
+    const Geometry back = window_geometry(x, *window);
+    EXPECT_EQ(std::tie(back.x, back.y, back.width, back.height),
+              std::tie(windowed.x, windowed.y, windowed.width, windowed.height));
+    expect_window_shows(*shot, back, first);
+
+    ASSERT_TRUE(x.type_keys({"Escape"}));
+    auto result = glymr.finish(30);
+    EXPECT_EQ(result.exit_status, 0) << result.err;
 }
 
 TEST(Window, ClosingTheWindowEndsNormally)
