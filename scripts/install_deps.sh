@@ -9,7 +9,7 @@ set -euo pipefail
 profile=${1:-run}
 
 run_packages=(cmake make g++ pkg-config libsdl2-dev libx11-dev libpng-dev nlohmann-json3-dev)
-test_packages=(libgtest-dev libgmock-dev xvfb xdotool x11-apps clang libclang-rt-14-dev llvm)
+test_packages=(libgtest-dev libgmock-dev xvfb xdotool x11-apps clang libclang-rt-14-dev llvm dpkg-dev file desktop-file-utils)
 bench_packages=(libbenchmark-dev hyperfine time libxdamage-dev python3 liblz4-dev libhyperscan-dev)
 
 case "$profile" in

@@ -18,6 +18,8 @@ bool set_flag(std::string_view option, ImportOptions& options)
         options.quiet = true;
     else if (option == "--help" || option == "-h")
         options.help = true;
+    else if (option == "--version")
+        options.version = true;
     else
         return false;
     return true;
@@ -73,7 +75,7 @@ std::string parse_import_args(const std::vector<std::string>& args, ImportOption
             value = args[++i];
         if (std::string problem = take_value(option, value, options); !problem.empty()) return problem;
     }
-    if (options.help) return "";
+    if (options.help || options.version) return "";
     if (options.file.empty()) return "no data file named";
     if (!options.out.empty() && options.in_place) return "--out and --in-place exclude each other";
     // A dry run writes nothing, so it needs no name for what it would write.

@@ -18,7 +18,10 @@ struct ImportOptions {
     bool dry_run = false;
     bool quiet = false;
     bool help = false;
+    bool version = false;
 };
+
+inline constexpr std::string_view IMPORT_PROGRAM = "glymr-import";
 
 inline constexpr std::string_view IMPORT_USAGE =
     "Usage: glymr-import DATAFILE [FOLDER] (--out NEWFILE | --in-place) [options]\n"
@@ -33,7 +36,8 @@ inline constexpr std::string_view IMPORT_USAGE =
     "  --force          replace NEWFILE or DATAFILE.bak when it exists\n"
     "  --dry-run        say what would change and write nothing\n"
     "  --quiet          say nothing but errors\n"
-    "  --help           show this text\n";
+    "  --help           show this text\n"
+    "  --version        show the version\n";
 
 // Fills `options` from the arguments after the program's name. Empty when
 // they make sense; otherwise what is wrong with them.

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "data/command_line.h"
 #include "import/import_file.h"
 #include "import/import_options.h"
 
@@ -16,8 +17,8 @@ int run_import(const std::vector<std::string>& args, const ImportStreams& stream
         errors.say(IMPORT_USAGE);
         return IMPORT_BAD_COMMAND_LINE;
     }
-    if (options.help) {
-        Console{streams.out}.say(IMPORT_USAGE);
+    if (options.help || options.version) {
+        Console{streams.out}.say(options.help ? std::string(IMPORT_USAGE) : version_line(IMPORT_PROGRAM));
         return IMPORT_WRITTEN;
     }
     std::ostringstream unsaid;
