@@ -1,8 +1,11 @@
 // Writes the seed corpus of every fuzz target into the folder named first on
 // the command line: small files laid out as the real containers are, and
 // sprite records of both row kinds, each behind the setting bytes its target
-// reads. Given a second folder, the sample data files in it (build/samples),
+// reads, and a palette file of every kind the palette reader knows. Given a
+// second folder, the sample data files in it (build/samples),
 // whole and their first sprites, are seeds as well.
+#include <png.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -184,6 +187,59 @@ void frame_seeds(const fs::path& folder)
     write_seed(folder, "wc1_file_start", behind(settings(1 | 2 | 4 | 1 << 3, 1, 0), file));
 }
 
+// 16 colours as text, the way each text format lists them.
+std::string colour_lines(const char* separator)
+{
+    std::string lines;
+    for (int i = 0; i < 16; ++i)
+        lines += std::to_string(i * 16) + " " + std::to_string(255 - i * 16) + " " + std::to_string(i * 5) + separator;
+    return lines;
+}
+
+ByteString text_bytes(const std::string& text) { return ByteString(text.begin(), text.end()); }
+
+// A 4 x 4 picture of 16 colours, written by libpng's simplified writer.
+ByteString indexed_png()
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = 4;
+    image.height = 4;
+    image.format = PNG_FORMAT_RGB_COLORMAP;
+    image.colormap_entries = 16;
+    std::vector<std::uint8_t> colours(3 * 16);
+    for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = static_cast<std::uint8_t>(i * 5);
+    std::vector<std::uint8_t> pixels(16);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i);
+    png_alloc_size_t size = 0;
+    png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, colours.data());
+    ByteString bytes(size);
+    png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, colours.data());
+    bytes.resize(size);
+    return bytes;
+}
+
+void palette_seeds(const fs::path& folder)
+{
+    ByteString six_bit(768);
+    for (std::size_t i = 0; i < six_bit.size(); ++i) six_bit[i] = static_cast<std::uint8_t>(i % 64);
+    ByteString eight_bit(768);
+    for (std::size_t i = 0; i < eight_bit.size(); ++i) eight_bit[i] = static_cast<std::uint8_t>(i);
+    ByteString act = eight_bit;
+    act.insert(act.end(), {0x00, 0x10, 0xFF, 0xFF});
+    ByteString inside(100, 0xEE);
+    inside.insert(inside.end(), six_bit.begin(), six_bit.end());
+    write_seed(folder, "jasc", behind({0, 0, 0}, text_bytes("JASC-PAL\r\n0100\r\n16\r\n" + colour_lines("\r\n"))));
+    write_seed(folder, "gimp", behind({0, 0, 0}, text_bytes("GIMP Palette\nName: seed\nColumns: 4\n# sixteen\n" +
+                                                                colour_lines("\tcolour\n"))));
+    write_seed(folder, "raw_6_bit", behind({0, 0, 0}, six_bit));
+    write_seed(folder, "raw_8_bit", behind({0, 0, 0}, eight_bit));
+    write_seed(folder, "act_768", behind({2, 0, 0}, eight_bit));
+    write_seed(folder, "act_772", behind({2, 0, 0}, act));
+    write_seed(folder, "png", behind({0, 0, 0}, indexed_png()));
+    write_seed(folder, "at_offset_100", behind({1, 100, 0}, inside));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -196,6 +252,7 @@ int main(int argc, char** argv)
     directory_seeds(corpus / "fuzz_directory");
     sprite_seeds(corpus / "fuzz_sprite");
     frame_seeds(corpus / "fuzz_frame");
+    palette_seeds(corpus / "fuzz_palette");
     if (argc == 3) sample_seeds(argv[2], corpus);
     return 0;
 }
