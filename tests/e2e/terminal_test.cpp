@@ -123,7 +123,9 @@ TEST(Terminal, TheViewersLastLineIsEndedAtExit)
     ASSERT_TRUE(x.request_close(*window));
     const auto [shown, status] = run.finish();
     EXPECT_EQ(status, 0);
-    EXPECT_TRUE(shown.ends_with("Press any key...Happy hunting!\r\n")) << shown;
+    // The key may be echoed when it comes before the terminal is set to take
+    // it unseen.
+    EXPECT_TRUE(shown.ends_with("Happy hunting!\r\n")) << shown.substr(shown.rfind("Ready to view"));
 }
 
 }  // namespace
