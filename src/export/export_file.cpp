@@ -4,21 +4,22 @@
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <system_error>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "data/file_name.h"
 #include "data/format.h"
 #include "display/palettes.h"
-#include "export/bmp_picture.h"
 #include "export/contact_sheet.h"
 #include "export/earlier_export.h"
 #include "export/message_log.h"
 #include "export/output_file.h"
+#include "export/picture_writer.h"
 #include "export/png_picture.h"
 #include "export/record_scan.h"
-#include "export/reject_tally.h"
-#include "export/sprite_picture.h"
 
 namespace glymr {
 
@@ -31,11 +32,14 @@ std::string picture_name(const std::string& stem, std::size_t number, PictureFor
     return stem + digits.data() + (format == PictureFormat::png ? ".png" : ".bmp");
 }
 
+// A failed load is said after the file's name ("FILE: File too large");
+// the loader's messages that end with the name lose it there.
 int load_quietly(const std::string& path, const std::string& file, FileImage& image, const ExportWorld& world)
 {
-    const std::string problem = load_silently(path, file, image, world.fs);
+    std::string problem = load_silently(path, file, image, world.fs);
     if (problem.empty()) return 0;
-    say_error(world.errors, problem);
+    if (problem.ends_with(" " + file)) problem.resize(problem.size() - file.size() - 1);
+    say_error(world.errors, file + ": " + problem);
     return -1;
 }
 
@@ -44,7 +48,9 @@ std::vector<std::filesystem::path> output_paths(const std::filesystem::path& fol
                                                 const ExportOptions& options)
 {
     std::vector<std::filesystem::path> paths;
-    for (const ManifestRow& row : rows) paths.push_back(folder / row.picture);
+    std::unordered_set<std::string> named;  // rows of one record name one picture
+    for (const ManifestRow& row : rows)
+        if (named.insert(row.picture).second) paths.push_back(folder / row.picture);
     paths.push_back(folder / MANIFEST_JSON);
     paths.push_back(folder / MANIFEST_CSV);
     if (options.sheet) paths.push_back(folder / sheet_name(file));
@@ -68,71 +74,24 @@ bool outputs_exist(const std::string& file, const std::vector<std::filesystem::p
     return true;
 }
 
-int make_folder(const std::filesystem::path& folder, const Console& errors)
+// The folder named by --out for a single file may be a link: the user
+// chose it. A folder the exporter names itself must be a real one, or a
+// link planted there would send the pictures wherever it points. `created`
+// tells whether the folder is new.
+int make_folder(const std::string& file, const std::filesystem::path& folder, const ExportOptions& options,
+                const Console& errors, bool& created)
 {
+    const bool chosen_by_user = !options.out.empty() && options.files.size() == 1;
     std::error_code error;
-    std::filesystem::create_directories(folder, error);
+    if (!chosen_by_user && std::filesystem::is_symlink(std::filesystem::symlink_status(folder, error))) {
+        say_error(errors, file + ": " + folder.string() +
+                              " is a symbolic link; not followed (--out names a folder to use instead)");
+        return -1;
+    }
+    created = std::filesystem::create_directories(folder, error);
     if (!error && std::filesystem::is_directory(folder, error)) return 0;
     say_error(errors, "cannot create folder " + folder.string() + (error ? ": " + error.message() : ""));
     return -1;
-}
-
-bool too_large(const ManifestRow& row)
-{
-    const std::int64_t width = std::int64_t{row.layout.width()} * row.scale;
-    const std::int64_t height = std::int64_t{row.layout.height()} * row.scale;
-    return width * height > MAX_PICTURE_PIXELS;
-}
-
-void reject_too_large(const std::string& file, const ManifestRow& row, RejectTally& rejects, const Console& listed)
-{
-    reject_sprite(rejects, row.offset, "would be larger than " + std::to_string(MAX_PICTURE_PIXELS) + " pixels",
-                  file + ": the sprite at offset " + std::to_string(row.offset) + " would be " +
-                      std::to_string(std::int64_t{row.layout.width()} * row.scale) + " x " +
-                      std::to_string(std::int64_t{row.layout.height()} * row.scale) + " pixels; not exported",
-                  listed);
-}
-
-int write_picture(const std::filesystem::path& path, const SpritePicture& picture, const WideColours& palette,
-                  const ExportOptions& options, const Console& errors)
-{
-    const SaveMode mode = options.force ? SaveMode::replace : SaveMode::create_new;
-    if (options.format == PictureFormat::png)
-        return write_png_picture(path, picture, palette, options.scale, mode, errors);
-    const std::uint8_t background = options.background.value_or(0);
-    return write_export_file(path, encode_bmp_picture(picture, palette, options.scale, background), mode, errors);
-}
-
-// Paints and writes the planned pictures; those written are appended to
-// `written`. 0 when every one was written, -1 after printing why not.
-int write_pictures(const std::string& file, const std::filesystem::path& folder, const FileImage& image,
-                   const std::vector<ManifestRow>& planned, const WideColours& palette, const ExportOptions& options,
-                   const ExportWorld& world, std::vector<ManifestRow>& written)
-{
-    int status = 0;
-    RejectTally rejects{file, options.verbose, {}};
-    world.progress.start(std::filesystem::path(file).filename().string(), static_cast<std::int64_t>(planned.size()));
-    for (std::size_t i = 0; i < planned.size(); ++i) {
-        const ManifestRow& row = planned[i];
-        // Messages wait until the bar is off the line.
-        std::ostringstream problems;
-        const Console problem_console{problems};
-        if (too_large(row)) {
-            reject_too_large(file, row, rejects, problem_console);
-            status = -1;
-        } else if (write_picture(folder / row.picture, paint_sprite(image, row.offset, row.layout), palette, options,
-                                 problem_console) == 0) {
-            written.push_back(row);
-        }
-        world.progress.advance(static_cast<std::int64_t>(i) + 1);
-        if (problems.str().empty()) continue;
-        world.progress.finish();
-        world.errors.say(problems.str());
-        status = -1;
-    }
-    world.progress.finish();
-    say_rejects(rejects, world.errors);
-    return status;
 }
 
 // The written pictures on one sheet. 0, or -1 after saying why not.
@@ -152,10 +111,19 @@ int write_sheet(const std::string& file, const std::filesystem::path& folder, co
     return write_png_picture(folder / sheet_name(file), sheet, palette, 1, mode, errors);
 }
 
-int write_manifests(const std::filesystem::path& folder, const std::vector<ManifestRow>& rows,
-                    const ExportOptions& options, const Console& errors)
+// One cell per picture on the sheet, however many entries share it.
+std::vector<ManifestRow> one_row_per_picture(const std::vector<ManifestRow>& rows)
 {
-    const SaveMode mode = options.force ? SaveMode::replace : SaveMode::create_new;
+    std::vector<ManifestRow> distinct;
+    std::unordered_set<std::string> named;
+    for (const ManifestRow& row : rows)
+        if (named.insert(row.picture).second) distinct.push_back(row);
+    return distinct;
+}
+
+int write_manifests(const std::filesystem::path& folder, const std::vector<ManifestRow>& rows, SaveMode mode,
+                    const Console& errors)
+{
     const int json = write_export_file(folder / MANIFEST_JSON, manifest_json(rows), mode, errors);
     const int csv = write_export_file(folder / MANIFEST_CSV, manifest_csv(rows), mode, errors);
     return json == 0 && csv == 0 ? 0 : -1;
@@ -195,8 +163,11 @@ void say_summary(const std::string& file, const std::filesystem::path& folder, c
     if (!bracket.empty()) bracket += ")";
     std::string shown_folder = folder.string();
     if (!shown_folder.ends_with('/')) shown_folder += '/';
+    // Entries of one record share its picture.
+    std::unordered_set<std::string> pictures;
+    for (const ManifestRow& row : written) pictures.insert(row.picture);
     world.out.say(file + ": " + (detection.recognised ? std::string(detection.label) : "unrecognised") + ", " +
-                  count_of(written.size(), "picture") + " in " + shown_folder + bracket + "\n");
+                  count_of(pictures.size(), "picture") + " in " + shown_folder + bracket + "\n");
 }
 
 }  // namespace
@@ -221,23 +192,34 @@ std::string sheet_name(const std::string& file) { return picture_stem(file) + "_
 
 std::filesystem::path output_folder(const std::string& file, const ExportOptions& options)
 {
-    if (options.out.empty()) return picture_stem(file);
+    // A name without an extension would give the file's own name.
+    const std::string own = std::filesystem::path(file).filename().has_extension() ? picture_stem(file)
+                                                                                   : picture_stem(file) + ".sprites";
+    if (options.out.empty()) return own;
     if (options.files.size() == 1) return options.out;
-    return std::filesystem::path(options.out) / picture_stem(file);
+    return std::filesystem::path(options.out) / own;
 }
 
 std::vector<ManifestRow> plan_pictures(const FileImage& image, const ImageDirectory& directory, bool scan,
                                        const std::string& stem, const ExportOptions& options)
 {
     std::vector<ManifestRow> rows;
+    // Each record is measured (and later painted) once: the rows of further
+    // entries at its offset name its one picture.
+    std::unordered_map<std::int32_t, std::size_t> first_row;
     const auto add = [&](std::int32_t index, std::int32_t offset, RecordSource source) {
         ManifestRow row;
-        row.number = static_cast<std::int32_t>(rows.size());
-        row.picture = picture_name(stem, rows.size(), options.format);
+        if (const auto earlier = first_row.find(offset); earlier != first_row.end()) {
+            row = rows[earlier->second];
+        } else {
+            first_row.emplace(offset, rows.size());
+            row.number = static_cast<std::int32_t>(rows.size());
+            row.picture = picture_name(stem, rows.size(), options.format);
+            row.offset = offset;
+            row.layout = measure_sprite(image, offset);
+            row.scale = options.scale;
+        }
         row.index = index;
-        row.offset = offset;
-        row.layout = measure_sprite(image, offset);
-        row.scale = options.scale;
         row.source = source;
         rows.push_back(std::move(row));
     };
@@ -251,13 +233,21 @@ std::vector<ManifestRow> plan_pictures(const FileImage& image, const ImageDirect
     return rows;
 }
 
-int export_file(const std::string& file, const std::filesystem::path& folder, const ExportOptions& options,
-                const ExportWorld& world)
+namespace {
+
+// What one file has put on the disk so far: on running out of memory it is
+// taken away again.
+struct FileOutputs {
+    PicturesWritten pictures;
+    bool manifests = false;
+    bool sheet = false;
+    bool folder_created = false;
+};
+
+int export_loaded_file(const std::string& file, const std::string& path, const FileImage& image,
+                       const std::filesystem::path& folder, const ExportOptions& options, const ExportWorld& world,
+                       FileOutputs& outputs)
 {
-    // Found the way the viewer finds it, whatever the case of its letters on disk.
-    const std::string path = resolve_file_name(file);
-    FileImage image;
-    if (load_quietly(path, file, image, world) != 0) return -1;
     // The start-up texts of the viewer are not the exporter's to print.
     std::ostringstream unsaid;
     const Console silent{unsaid};
@@ -268,8 +258,8 @@ int export_file(const std::string& file, const std::filesystem::path& folder, co
 
     const std::vector<ManifestRow> planned =
         plan_pictures(image, *directory, options.scan, picture_stem(file), options);
+    if (make_folder(file, folder, options, world.errors, outputs.folder_created) != 0) return -1;
     if (!options.force && outputs_exist(file, output_paths(folder, planned, file, options), world.errors)) return -1;
-    if (make_folder(folder, world.errors) != 0) return -1;
     warn_if_empty_or_unknown(file, detection, planned.size(), world);
 
     // An unrecognised file is shown in the mode's default colours. A palette
@@ -279,20 +269,68 @@ int export_file(const std::string& file, const std::filesystem::path& folder, co
         world.palette ? world.palette->colours : widen_palette(of_kind ? *of_kind : VGA_DEFAULT);
     // Read before the new manifest takes its place.
     const std::vector<std::string> earlier = options.force ? pictures_listed(folder) : std::vector<std::string>{};
-    std::vector<ManifestRow> written;
-    int status = write_pictures(file, folder, image, planned, palette, options, world, written);
+    PicturesWritten& written = outputs.pictures;
+    write_pictures(file, folder, image, planned, palette, options, world, written);
+    // After a failure that recurs, the manifests may well fail for the same
+    // reason, which the file's one message has said already; and they never
+    // replace those of an earlier export, which still list its pictures.
+    std::ostringstream unrepeated;
+    const bool stopped = written.end == PicturesEnd::stopped;
+    const SaveMode manifest_mode = options.force && !stopped ? SaveMode::replace : SaveMode::create_new;
+    const Console manifest_errors{stopped ? static_cast<std::ostream&>(unrepeated) : world.errors.out};
+    outputs.manifests = write_manifests(folder, written.rows, manifest_mode, manifest_errors) == 0;
+    int status = outputs.manifests ? written.status : -1;
     std::size_t removed = 0;
     // Until the new manifests are in place the earlier ones still list the
     // earlier pictures, which then stay.
-    if (write_manifests(folder, written, options, world.errors) != 0)
-        status = -1;
-    else
-        removed = remove_left_over(folder, earlier, written, world.errors);
-    if (options.sheet && !written.empty() &&
-        write_sheet(file, folder, image, written, palette, options, world.errors) != 0)
-        status = -1;
-    say_summary(file, folder, detection, written, removed, options, world);
+    if (outputs.manifests) removed = remove_left_over(folder, earlier, written.rows, world.errors);
+    if (written.end == PicturesEnd::interrupted) {
+        say_error(world.errors, file + ": interrupted after " + std::to_string(written.pictures) + " of " +
+                                    std::to_string(distinct_pictures(planned)) + " pictures" +
+                                    (outputs.manifests ? "; the manifests list those written" : ""));
+    } else if (options.sheet && !written.rows.empty() && !stopped) {
+        outputs.sheet =
+            write_sheet(file, folder, image, one_row_per_picture(written.rows), palette, options, world.errors) == 0;
+        if (!outputs.sheet) status = -1;
+    }
+    say_summary(file, folder, detection, written.rows, removed, options, world);
     return status;
+}
+
+// Takes away what a file had written when memory ran out midway.
+void remove_outputs(const std::string& file, const std::filesystem::path& folder, const FileOutputs& outputs)
+{
+    std::error_code ignored;
+    for (const ManifestRow& row : outputs.pictures.rows) std::filesystem::remove(folder / row.picture, ignored);
+    if (outputs.manifests) {
+        std::filesystem::remove(folder / MANIFEST_JSON, ignored);
+        std::filesystem::remove(folder / MANIFEST_CSV, ignored);
+    }
+    if (outputs.sheet) std::filesystem::remove(folder / sheet_name(file), ignored);
+    // Only when empty, and only one this export made.
+    if (outputs.folder_created) std::filesystem::remove(folder, ignored);
+}
+
+}  // namespace
+
+int export_file(const std::string& file, const std::filesystem::path& folder, const ExportOptions& options,
+                const ExportWorld& world)
+{
+    // Found the way the viewer finds it, whatever the case of its letters on disk.
+    const std::string path = resolve_file_name(file);
+    FileOutputs outputs;
+    try {
+        FileImage image;
+        if (load_quietly(path, file, image, world) != 0) return -1;
+        return export_loaded_file(file, path, image, folder, options, world, outputs);
+    } catch (const std::bad_alloc&) {
+        // One file too large for the memory there is; the next may fit.
+        world.progress.finish();
+        remove_outputs(file, folder, outputs);
+        say_error(world.errors, file + ": out of memory; not exported" +
+                                    (outputs.pictures.pictures > 0 ? std::string(", the pictures written removed") : ""));
+        return -1;
+    }
 }
 
 }  // namespace glymr

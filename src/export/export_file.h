@@ -2,6 +2,7 @@
 // Exporting one data file: the viewer's load, detection and directory, then
 // a picture for every directory entry (and every record the scan finds) and
 // the manifests listing them.
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -32,6 +33,9 @@ struct ExportWorld {
     FileSystem& fs;
     ProgressBar& progress;
     const PaletteChoice* palette;  // --palette, or nullptr for the one the file's kind selects
+    // Set to a signal's number when the run is to stop (export/stop_signals.h);
+    // nullptr when nothing can stop it.
+    const volatile std::sig_atomic_t* stop = nullptr;
 };
 
 // The viewer's loader, its progress unsaid: empty when `image` holds the
@@ -46,18 +50,22 @@ std::string picture_stem(const std::string& file);
 std::string sheet_name(const std::string& file);
 
 // Where the pictures of `file` go: --out for a single file, a folder named
-// after the file inside --out for several, or in the current folder.
+// after the file inside --out for several, or in the current folder. The
+// folder's name is the file's without its extension, or with ".sprites"
+// added when it has none.
 std::filesystem::path output_folder(const std::string& file, const ExportOptions& options);
 
 // One row per directory entry, in directory order, then (with `scan`) one
 // per record found outside the directory, in file order, each named
-// STEM_0000.EXT and on by its place in that list.
+// STEM_0000.EXT and on by its place in that list; the rows of further
+// entries at an offset listed before name the first one's picture.
 std::vector<ManifestRow> plan_pictures(const FileImage& image, const ImageDirectory& directory, bool scan,
                                        const std::string& stem, const ExportOptions& options);
 
 // 0 when every picture and both manifests were written; -1 after printing
 // why not. Existing files are left alone unless `options.force`: then none
-// of this file's outputs is written.
+// of this file's outputs is written. Running out of memory fails this file
+// alone, and takes away what it had written.
 int export_file(const std::string& file, const std::filesystem::path& folder, const ExportOptions& options,
                 const ExportWorld& world);
 

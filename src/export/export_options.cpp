@@ -1,15 +1,16 @@
 #include "export/export_options.h"
 
 #include <charconv>
+#include <limits>
 #include <optional>
 
 namespace glymr {
 
 namespace {
 
-std::optional<std::int32_t> whole_number(std::string_view text, std::int32_t lowest, std::int32_t highest)
+std::optional<std::int64_t> whole_number(std::string_view text, std::int64_t lowest, std::int64_t highest)
 {
-    std::int32_t value = 0;
+    std::int64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || value < lowest || value > highest)
         return std::nullopt;
@@ -36,7 +37,11 @@ std::string take_value(std::string_view option, std::string_view value, ExportOp
     } else if (option == "--scale") {
         const auto scale = whole_number(value, 1, MAX_SCALE);
         if (!scale) return "--scale needs a whole number 1.." + std::to_string(MAX_SCALE);
-        options.scale = *scale;
+        options.scale = static_cast<std::int32_t>(*scale);
+    } else if (option == "--max-pixels") {
+        const auto pixels = whole_number(value, 1, std::numeric_limits<std::int64_t>::max());
+        if (!pixels) return "--max-pixels needs a whole number of at least 1";
+        options.max_pixels = *pixels;
     } else if (option == "--out") {
         if (value.empty()) return "--out needs a folder";
         options.out = value;
@@ -47,7 +52,7 @@ std::string take_value(std::string_view option, std::string_view value, ExportOp
 bool takes_value(std::string_view option)
 {
     return option == "--palette" || option == "--format" || option == "--background" || option == "--scale" ||
-           option == "--out";
+           option == "--max-pixels" || option == "--out";
 }
 
 bool set_flag(std::string_view option, ExportOptions& options)

@@ -14,6 +14,10 @@ namespace glymr {
 enum class PictureFormat { png, bmp };
 
 inline constexpr std::int32_t MAX_SCALE = 16;
+// The pictures of one file together, in pixels after scaling, unless
+// --max-pixels says otherwise: far above any game's art, far below what a
+// file of a few kilobytes can ask for by listing one huge record 1600 times.
+inline constexpr std::int64_t DEFAULT_MAX_PIXELS = std::int64_t{1} << 28;
 
 inline constexpr std::string_view EXPORT_PROGRAM = "glymr-export";
 
@@ -23,6 +27,7 @@ struct ExportOptions {
     PictureFormat format = PictureFormat::png;
     std::optional<std::uint8_t> background;  // the index of undrawn pixels in a BMP (0) and on the sheet
     std::int32_t scale = 1;
+    std::int64_t max_pixels = DEFAULT_MAX_PIXELS;
     std::string out;  // empty: a folder named after each file
     bool force = false;
     bool quiet = false;
@@ -48,6 +53,7 @@ inline constexpr std::string_view EXPORT_USAGE =
     "  --out DIR        folder for the pictures (default: one named after the file;\n"
     "                   with several files, DIR receives one such folder per file)\n"
     "  --scan           also export sprite records that the directory misses\n"
+    "  --max-pixels N   at most N pixels of pictures per file (default 268435456)\n"
     "  --sheet          also write NAME_sheet.png: every picture on one, numbered\n"
     "  --force          replace an earlier export: its pictures and manifests\n"
     "                   are overwritten, and the pictures its manifest listed\n"

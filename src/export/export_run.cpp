@@ -22,6 +22,16 @@ bool folder_taken(std::set<std::filesystem::path>& folders, const std::filesyste
     return !folders.insert(key.empty() ? folder.lexically_normal() : key).second;
 }
 
+// The status, or a failure when standard output lost some of what was said
+// there (a full disk, a closed pipe), as command-line tools report it.
+int checked_output(std::ostream& out, const Console& errors, int status)
+{
+    out.flush();
+    if (out) return status;
+    say_error(errors, "cannot write to standard output");
+    return status == EXPORT_ALL_WRITTEN ? EXPORT_SOME_FAILED : status;
+}
+
 }  // namespace
 
 int run_export(const std::vector<std::string>& args, const ExportStreams& streams, FileSystem& fs)
@@ -38,18 +48,20 @@ int run_export(const std::vector<std::string>& args, const ExportStreams& stream
     }
     if (options.help || options.version) {
         Console{streams.out}.say(options.help ? std::string(EXPORT_USAGE) : version_line(EXPORT_PROGRAM));
-        return EXPORT_ALL_WRITTEN;
+        return checked_output(streams.out, errors, EXPORT_ALL_WRITTEN);
     }
 
     std::ostringstream unsaid;
     const Console out{options.quiet ? static_cast<std::ostream&>(unsaid) : streams.out};
     const Console warnings{options.quiet ? static_cast<std::ostream&>(unsaid) : streams.errors};
     ProgressBar progress(streams.errors, streams.errors_on_terminal && !options.quiet, streams.now);
-    const ExportWorld world{out, errors, warnings, fs, progress, options.palette.empty() ? nullptr : &palette};
+    const ExportWorld world{out, errors, warnings, fs, progress, options.palette.empty() ? nullptr : &palette,
+                            streams.stop};
 
     int status = EXPORT_ALL_WRITTEN;
     std::set<std::filesystem::path> folders;
     for (const std::string& file : options.files) {
+        if (streams.stop != nullptr && *streams.stop != 0) break;
         const std::filesystem::path folder = output_folder(file, options);
         if (folder_taken(folders, folder)) {
             say_error(errors, file + ": its pictures would go to " + folder.string() +
@@ -59,7 +71,8 @@ int run_export(const std::vector<std::string>& args, const ExportStreams& stream
         }
         if (export_file(file, folder, options, world) != 0) status = EXPORT_SOME_FAILED;
     }
-    return status;
+    if (streams.stop != nullptr && *streams.stop != 0) status = 128 + *streams.stop;
+    return checked_output(streams.out, errors, status);
 }
 
 }  // namespace glymr

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "export/export_run.h"
+#include "export/stop_signals.h"
 
 int main(int argc, char** argv)
 {
@@ -17,6 +18,9 @@ int main(int argc, char** argv)
     // A program can be started with no argv[0] at all; that is no argument either.
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     glymr::PosixFileSystem fs;
-    const glymr::ExportStreams streams{std::cout, std::cerr, isatty(STDERR_FILENO) == 1};
+    const glymr::ExportStreams streams{.out = std::cout,
+                                       .errors = std::cerr,
+                                       .errors_on_terminal = isatty(STDERR_FILENO) == 1,
+                                       .stop = &glymr::catch_stop_signals()};
     return glymr::run_export(args, streams, fs);
 }

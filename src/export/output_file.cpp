@@ -16,16 +16,18 @@ void say_warning(const Console& warnings, std::string_view message)
     say_error(warnings, "warning: " + std::string(message));
 }
 
+std::string output_failure(const std::filesystem::path& path, const OutputStatus& status)
+{
+    if (status.error == EEXIST) return path.string() + " already exists; not overwritten (--force replaces it)";
+    const std::string reason = std::strerror(status.error);
+    if (status.step == OutputStep::create) return "cannot create " + path.string() + ": " + reason;
+    return "cannot write " + path.string() + ": " + reason;
+}
+
 int report_output(const std::filesystem::path& path, const OutputStatus& status, const Console& errors)
 {
     if (status.ok()) return 0;
-    const std::string reason = std::strerror(status.error);
-    if (status.error == EEXIST)
-        say_error(errors, path.string() + " already exists; not overwritten (--force replaces it)");
-    else if (status.step == OutputStep::create)
-        say_error(errors, "cannot create " + path.string() + ": " + reason);
-    else
-        say_error(errors, "cannot write " + path.string() + ": " + reason);
+    say_error(errors, output_failure(path, status));
     return -1;
 }
 

@@ -2,6 +2,7 @@
 // The exporter's files, written complete or not at all (data/safe_output.h),
 // and its words for why one was not.
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "data/console.h"
@@ -13,6 +14,9 @@ namespace glymr {
 void say_error(const Console& errors, std::string_view message);
 // The same for what is worth a word but is no failure.
 void say_warning(const Console& warnings, std::string_view message);
+
+// Why `path` was not written: "cannot write PATH: REASON" and the like.
+std::string output_failure(const std::filesystem::path& path, const OutputStatus& status);
 
 // 0 when `status` is ok; otherwise says why `path` was not written and
 // gives -1.

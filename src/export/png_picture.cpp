@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
+#include <new>
 #include <vector>
 
 #include "export/output_file.h"
@@ -115,8 +115,8 @@ bool encode_png(const PngJob& job)
 
 }  // namespace
 
-int write_png_picture(const std::filesystem::path& path, const SpritePicture& picture, const WideColours& palette,
-                      std::int32_t scale, SaveMode mode, const Console& errors)
+OutputStatus write_png_file(const std::filesystem::path& path, const SpritePicture& picture, const WideColours& palette,
+                            std::int32_t scale, SaveMode mode)
 {
     PngJob job;
     job.picture = &picture;
@@ -133,11 +133,19 @@ int write_png_picture(const std::filesystem::path& path, const SpritePicture& pi
     job.row = row.data();
 
     OutputFile file(path, mode);
-    if (!file.status().ok()) return report_output(path, file.status(), errors);
+    if (!file.status().ok()) return file.status();
     job.file = &file;
-    // Short of a failed write, only memory can fail libpng.
-    if (!encode_png(job)) return report_output(path, file.abandon(ENOMEM), errors);
-    return report_output(path, file.commit(), errors);
+    if (encode_png(job)) return file.commit();
+    // Short of a failed write, only memory can fail libpng; that is the
+    // same failure as anywhere else in the program.
+    if (file.status().ok()) throw std::bad_alloc();
+    return file.commit();
+}
+
+int write_png_picture(const std::filesystem::path& path, const SpritePicture& picture, const WideColours& palette,
+                      std::int32_t scale, SaveMode mode, const Console& errors)
+{
+    return report_output(path, write_png_file(path, picture, palette, scale, mode), errors);
 }
 
 }  // namespace glymr

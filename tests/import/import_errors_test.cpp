@@ -1,6 +1,8 @@
 // What the importer refuses, and that it then writes nothing.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "data/bytes.h"
 #include "import/import_fixtures.h"
 
@@ -185,6 +187,16 @@ TEST(SharedRecord, EditedThroughTwoPicturesThatDisagreeIsAnError)
     store_le24(file.bytes, 8, static_cast<std::uint32_t>(file.sprite_offsets[0]));
     write_file(dir / "TWICE.SHP", file.bytes);
     ASSERT_EQ(run_export_args({(dir / "TWICE.SHP").string(), "--out", (dir / "p").string()}).status, 0);
+    // The exporter writes a shared record once, and both rows name its one
+    // picture; a manifest may still give each entry a picture of its own
+    // (an earlier export, or one edited by hand).
+    const fs::path manifest = dir / "p" / "manifest.json";
+    nlohmann::json rows = nlohmann::json::parse(read_file(manifest));
+    ASSERT_EQ(rows.at(1).at("picture"), "TWICE_0000.png");
+    rows.at(1).at("picture") = "TWICE_0001.png";
+    const std::string text = rows.dump();
+    write_file(manifest, Bytes(text.begin(), text.end()));
+    fs::copy_file(dir / "p" / "TWICE_0000.png", dir / "p" / "TWICE_0001.png");
     ReadPicture edited = load_picture(dir / "p" / "TWICE_0001.png");
     for (std::size_t at = 0; at < edited.rgba.size(); at += 4) edited.rgba[at + 3] = 0;
     edited.rgba[3] = 255;

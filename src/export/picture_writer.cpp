@@ -1,0 +1,138 @@
+#include "export/picture_writer.h"
+
+#include <cerrno>
+#include <sstream>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "export/bmp_picture.h"
+#include "export/output_file.h"
+#include "export/png_picture.h"
+#include "export/reject_tally.h"
+#include "export/sprite_picture.h"
+
+namespace glymr {
+
+namespace {
+
+std::int64_t picture_pixels(const ManifestRow& row)
+{
+    return std::int64_t{row.layout.width()} * row.scale * std::int64_t{row.layout.height()} * row.scale;
+}
+
+bool too_large(const ManifestRow& row)
+{
+    return picture_pixels(row) > MAX_PICTURE_PIXELS;
+}
+
+void reject_too_large(const std::string& file, const ManifestRow& row, RejectTally& rejects, const Console& listed)
+{
+    reject_sprite(rejects, row.offset, "would be larger than " + std::to_string(MAX_PICTURE_PIXELS) + " pixels",
+                  file + ": the sprite at offset " + std::to_string(row.offset) + " would be " +
+                      std::to_string(std::int64_t{row.layout.width()} * row.scale) + " x " +
+                      std::to_string(std::int64_t{row.layout.height()} * row.scale) + " pixels; not exported",
+                  listed);
+}
+
+// Failures that the next picture would meet just the same: the folder
+// takes no files, or the disk, the quota or the size limit is reached.
+bool recurs(int error)
+{
+    return error == EACCES || error == EROFS || error == ENOSPC || error == EDQUOT || error == EFBIG;
+}
+
+OutputStatus write_picture(const std::filesystem::path& path, const SpritePicture& picture, const WideColours& palette,
+                           const ExportOptions& options)
+{
+    const SaveMode mode = options.force ? SaveMode::replace : SaveMode::create_new;
+    if (options.format == PictureFormat::png) return write_png_file(path, picture, palette, options.scale, mode);
+    return write_output_file(path, encode_bmp_picture(picture, palette, options.scale, options.background.value_or(0)),
+                             mode);
+}
+
+// "FILE: 12 more pictures (201326592 pixels) would pass ..." for the
+// pictures from `first` on that were neither written nor left out already.
+std::string over_budget(const std::string& file, const std::vector<ManifestRow>& planned, std::size_t first,
+                        const std::unordered_map<std::int32_t, bool>& tried, const ExportOptions& options)
+{
+    std::unordered_set<std::int32_t> rest;
+    std::int64_t pixels = 0;
+    for (std::size_t i = first; i < planned.size(); ++i) {
+        const ManifestRow& row = planned[i];
+        if (tried.contains(row.offset) || too_large(row) || !rest.insert(row.offset).second) continue;
+        pixels += picture_pixels(row);
+    }
+    return file + ": " + std::to_string(rest.size()) + " more picture" + (rest.size() == 1 ? "" : "s") + " (" +
+           std::to_string(pixels) + " pixels) would pass the total of " + std::to_string(options.max_pixels) +
+           " pixels for one file; not exported (--max-pixels raises it)";
+}
+
+}  // namespace
+
+std::size_t distinct_pictures(const std::vector<ManifestRow>& planned)
+{
+    std::unordered_set<std::int32_t> offsets;
+    for (const ManifestRow& row : planned) offsets.insert(row.offset);
+    return offsets.size();
+}
+
+void write_pictures(const std::string& file, const std::filesystem::path& folder, const FileImage& image,
+                    const std::vector<ManifestRow>& planned, const WideColours& palette, const ExportOptions& options,
+                    const ExportWorld& world, PicturesWritten& written)
+{
+    RejectTally rejects{file, options.verbose, {}};
+    // Each record's offset, once tried: whether its picture was written.
+    std::unordered_map<std::int32_t, bool> tried;
+    std::int64_t pixels = 0;
+    world.progress.start(std::filesystem::path(file).filename().string(), static_cast<std::int64_t>(planned.size()));
+    for (std::size_t i = 0; i < planned.size() && written.end == PicturesEnd::all_tried; ++i) {
+        if (world.stop != nullptr && *world.stop != 0) {
+            written.end = PicturesEnd::interrupted;
+            break;
+        }
+        const ManifestRow& row = planned[i];
+        // Further entries of a record get rows of their own naming its one picture.
+        if (const auto before = tried.find(row.offset); before != tried.end()) {
+            if (before->second) written.rows.push_back(row);
+            continue;
+        }
+        // Messages wait until the bar is off the line.
+        std::ostringstream problems;
+        const Console problem_console{problems};
+        if (too_large(row)) {
+            reject_too_large(file, row, rejects, problem_console);
+            tried[row.offset] = false;
+            written.status = -1;
+        } else if (picture_pixels(row) > options.max_pixels - pixels) {
+            say_error(problem_console, over_budget(file, planned, i, tried, options));
+            written.end = PicturesEnd::stopped;
+        } else {
+            const std::filesystem::path path = folder / row.picture;
+            const OutputStatus status =
+                write_picture(path, paint_sprite(image, row.offset, row.layout), palette, options);
+            tried[row.offset] = status.ok();
+            if (status.ok()) {
+                written.rows.push_back(row);
+                ++written.pictures;
+                pixels += picture_pixels(row);
+            } else if (recurs(status.error)) {
+                say_error(problem_console, file + ": " + output_failure(path, status) + "; stopped after " +
+                                               std::to_string(written.pictures) + " of " +
+                                               std::to_string(distinct_pictures(planned)) + " pictures");
+                written.end = PicturesEnd::stopped;
+            } else {
+                report_output(path, status, problem_console);
+            }
+        }
+        world.progress.advance(static_cast<std::int64_t>(i) + 1);
+        if (problems.str().empty()) continue;
+        world.progress.finish();
+        world.errors.say(problems.str());
+        written.status = -1;
+    }
+    world.progress.finish();
+    say_rejects(rejects, world.errors);
+    if (written.end != PicturesEnd::all_tried) written.status = -1;
+}
+
+}  // namespace glymr
