@@ -7,9 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
-#include <thread>
 
 #include "app/help_text.h"
 #include "data/container_writer.h"
@@ -120,31 +118,6 @@ std::string console_up_to_the_viewer(const HostileFile& file)
            " images recognised.\nReady to view...Press any key...Happy hunting!";
 }
 
-// The line of /proc/<pid>/status that begins with `field`, without it;
-// empty once the process is gone.
-std::string status_field(int pid, const std::string& field)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0) return line.substr(field.size());
-    return "";
-}
-
-// True once `pid` handles `signal` itself; false when it ended first.
-bool wait_until_handled(int pid, int signal)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < deadline) {
-        const std::string state = status_field(pid, "State:");
-        if (state.empty() || state.find('Z') != std::string::npos) return false;
-        const unsigned long long caught = std::stoull(status_field(pid, "SigCgt:"), nullptr, 16);
-        if ((caught >> (signal - 1) & 1) != 0) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
 // Runs the program on `name` in `dir` without a screen: SDL's dummy driver
 // gives it a window nobody sees, and one byte on standard input answers
 // "Press any key...". Once the window is open, SDL handles SIGTERM as a
@@ -154,7 +127,7 @@ testing::RunResult run_and_close(const std::filesystem::path& dir, const std::st
 {
     testing::Spawned glymr(GLYMR_BINARY, {name}, dir, {"SDL_VIDEODRIVER=dummy"});
     glymr.send("x");
-    if (wait_until_handled(glymr.pid(), SIGTERM)) kill(glymr.pid(), SIGTERM);
+    if (testing::wait_until_handled(glymr.pid(), SIGTERM)) kill(glymr.pid(), SIGTERM);
     return glymr.finish(60);
 }
 

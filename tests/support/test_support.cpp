@@ -12,6 +12,7 @@
 #include <iterator>
 #include <random>
 #include <stdexcept>
+#include <thread>
 
 namespace glymr::testing {
 
@@ -84,7 +85,8 @@ void drain(int fd, std::string& into)
 }  // namespace
 
 Spawned::Spawned(const std::string& program, const std::vector<std::string>& args,
-                 const std::filesystem::path& working_dir, const std::vector<std::string>& environment)
+                 const std::filesystem::path& working_dir, const std::vector<std::string>& environment,
+                 const ChildSettings& settings)
 {
     int in_pipe[2], out_pipe[2], err_pipe[2];
     if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
@@ -96,6 +98,19 @@ Spawned::Spawned(const std::string& program, const std::vector<std::string>& arg
         dup2(err_pipe[1], 2);
         for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) close(fd);
         if (chdir(working_dir.c_str()) != 0) _exit(126);
+        if (!settings.output_file.empty()) {
+            const int out = open(settings.output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (out < 0 || dup2(out, 1) < 0) _exit(126);
+        }
+        if (settings.file_size_limit != RLIM_INFINITY) {
+            const rlimit limit{settings.file_size_limit, settings.file_size_limit};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+            signal(SIGXFSZ, SIG_DFL);
+        }
+        if (settings.address_space_limit != RLIM_INFINITY) {
+            const rlimit limit{settings.address_space_limit, settings.address_space_limit};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+        }
         for (const auto& entry : environment) putenv(const_cast<char*>(entry.c_str()));
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(program.c_str()));
@@ -169,6 +184,41 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     Spawned child(program, args, working_dir);
     child.send(input);
     return child.finish(timeout_seconds);
+}
+
+RunResult run_program(const std::string& program, const std::vector<std::string>& args,
+                      const std::filesystem::path& working_dir, const ChildSettings& settings, int timeout_seconds)
+{
+    Spawned child(program, args, working_dir, {}, settings);
+    return child.finish(timeout_seconds);
+}
+
+namespace {
+
+// The line of /proc/<pid>/status that begins with `field`, without it;
+// empty once the process is gone.
+std::string status_field(int pid, const std::string& field)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0) return line.substr(field.size());
+    return "";
+}
+
+}  // namespace
+
+bool wait_until_handled(int pid, int signal)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::string state = status_field(pid, "State:");
+        if (state.empty() || state.find('Z') != std::string::npos) return false;
+        const unsigned long long caught = std::stoull(status_field(pid, "SigCgt:"), nullptr, 16);
+        if ((caught >> (signal - 1) & 1) != 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 RunResult run_glymr(const std::vector<std::string>& args, const std::filesystem::path& working_dir,

@@ -52,12 +52,23 @@ struct RunResult {
     bool timed_out = false;
 };
 
+// What a spawned program meets besides its arguments: limits set in the
+// child before it starts (with a file size limit, SIGXFSZ is back at its
+// default, so the program must ignore it itself), and standard output sent
+// to a file, such as /dev/full, instead of the pipe.
+struct ChildSettings {
+    rlim_t file_size_limit = RLIM_INFINITY;      // RLIMIT_FSIZE, bytes
+    rlim_t address_space_limit = RLIM_INFINITY;  // RLIMIT_AS, bytes
+    std::string output_file;                     // empty: the pipe
+};
+
 // A program started in the background with pipes on its standard streams.
 class Spawned {
 public:
     // `environment` entries NAME=VALUE are added to the test's own.
     Spawned(const std::string& program, const std::vector<std::string>& args,
-            const std::filesystem::path& working_dir, const std::vector<std::string>& environment = {});
+            const std::filesystem::path& working_dir, const std::vector<std::string>& environment = {},
+            const ChildSettings& settings = {});
     ~Spawned();
     Spawned(const Spawned&) = delete;
     Spawned& operator=(const Spawned&) = delete;
@@ -80,6 +91,15 @@ private:
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const std::filesystem::path& working_dir, const std::string& input = "",
                       int timeout_seconds = 60);
+
+// The same, in a child with `settings`.
+RunResult run_program(const std::string& program, const std::vector<std::string>& args,
+                      const std::filesystem::path& working_dir, const ChildSettings& settings,
+                      int timeout_seconds = 60);
+
+// True once `pid` handles `signal` itself (its handler is installed); false
+// when it ended first or a minute passed.
+bool wait_until_handled(int pid, int signal);
 
 // Runs the glymr binary built with the tests.
 RunResult run_glymr(const std::vector<std::string>& args, const std::filesystem::path& working_dir,
