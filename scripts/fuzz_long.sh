@@ -4,7 +4,8 @@
 # the lines of src/data and src/render (those linked into the targets) its
 # grown corpus reaches. Inputs that crash or break an invariant are copied to
 # fuzz/regressions/<target>/, and the script fails.
-#   scripts/fuzz_long.sh [executions per target, default 10000000]
+#   scripts/fuzz_long.sh [executions per target, default 10000000] [target...]
+# Without targets named, every target runs.
 # The grown corpora stay in build-fuzz/long/<target>/corpus; with
 # KEEP_CORPUS=1, those of their inputs that reach code the kept corpus does
 # not are added to fuzz/corpus/<target>/.
@@ -12,13 +13,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/fuzz_common.sh
 runs=${1:-10000000}
+if [ $# -gt 1 ]; then targets=("${@:2}"); else targets=("${fuzz_targets[@]}"); fi
 work=build-fuzz/long
 
 fuzz_build build-fuzz
 fuzz_build build-fuzz-cov -DGLYMR_FUZZ_COVERAGE=ON
 
 failed=0
-for t in "${fuzz_targets[@]}"; do
+for t in "${targets[@]}"; do
   mkdir -p "$work/$t/corpus" "$work/$t/findings"
   if ! replay_kept "build-fuzz/fuzz/$t" "$t" "$work/$t/replay.log"; then
     echo "fuzz_long: FAILED: a kept input of $t fails; see $work/$t/replay.log" >&2
@@ -28,7 +30,7 @@ done
 [ "$failed" -eq 0 ] || exit 1
 
 jobs=()
-for t in "${fuzz_targets[@]}"; do
+for t in "${targets[@]}"; do
   echo "fuzz_long: $t for $runs executions (log: $work/$t/log)"
   "build-fuzz/fuzz/$t" -runs="$runs" "${fuzz_flags[@]}" -artifact_prefix="$work/$t/findings/" \
     "$work/$t/corpus" "fuzz/corpus/$t" >"$work/$t/log" 2>&1 &
@@ -36,8 +38,8 @@ for t in "${fuzz_targets[@]}"; do
 done
 for job in "${jobs[@]}"; do wait "$job" || failed=1; done
 
-objects=("build-fuzz-cov/fuzz/${fuzz_targets[0]}")
-for t in "${fuzz_targets[@]:1}"; do objects+=(-object "build-fuzz-cov/fuzz/$t"); done
+objects=("build-fuzz-cov/fuzz/${targets[0]}")
+for t in "${targets[@]:1}"; do objects+=(-object "build-fuzz-cov/fuzz/$t"); done
 
 line_coverage() {  # "covered/total lines (percent)" of src/data and src/render under profile $1
   llvm-cov report "${objects[@]}" -instr-profile="$1" src/data src/render 2>/dev/null |
@@ -46,7 +48,7 @@ line_coverage() {  # "covered/total lines (percent)" of src/data and src/render 
 
 profiles=()
 printf '\n%-16s %12s %10s  %s\n' target executions exec/s "coverage of src/data + src/render"
-for t in "${fuzz_targets[@]}"; do
+for t in "${targets[@]}"; do
   done_line=$(grep -E '^Done [0-9]+ runs in [0-9]+ second' "$work/$t/log" | tail -1 || true)
   executions=$(awk '{print $2}' <<<"$done_line")
   seconds=$(awk '{print $5}' <<<"$done_line")
@@ -76,7 +78,7 @@ if [ "$failed" -ne 0 ]; then
   exit 1
 fi
 if [ "${KEEP_CORPUS:-0}" = 1 ]; then
-  for t in "${fuzz_targets[@]}"; do
+  for t in "${targets[@]}"; do
     "build-fuzz/fuzz/$t" -merge=1 "${fuzz_flags[@]}" "fuzz/corpus/$t" "$work/$t/corpus" >"$work/$t/merge.log" 2>&1
     echo "fuzz_long: $t: $(grep -Eo '[0-9]+ new files' "$work/$t/merge.log" | tail -1) kept in fuzz/corpus/$t"
   done
