@@ -34,9 +34,11 @@ constexpr std::array<ShapeFileKind, 6> SHAPE_FILE_KINDS{{
     {168, KIND_WC2, "WC2 capship", true},
 }};
 
+// The name tests look at the file's own name, the last part of the path:
+// a folder called X.SHP or BACKUP.PAK says nothing about the files in it.
 bool name_contains(const std::string& name, std::string_view text)
 {
-    return name.find(text) != std::string::npos;
+    return std::string_view(name).substr(name.rfind('/') + 1).find(text) != std::string_view::npos;
 }
 
 // A byte missing from a short image never matches.

@@ -33,7 +33,8 @@ struct Detection {
 };
 
 // `shown_name` is the upper-cased command-line name (the name tests look at
-// it); `path` is the file actually opened, which the date fallback asks.
+// its last part, the file's own name); `path` is the file actually opened,
+// which the date fallback asks.
 // Prints "Attempt auto-detect...", the verdict and "..." with no line end.
 Detection detect_format(const std::string& shown_name, const std::string& path, const FileImage& image,
                         const Console& console, FileSystem& fs);

@@ -95,7 +95,13 @@ INSTANTIATE_TEST_SUITE_P(
     ByName, Detect,
     ::testing::Values(
         DetectCase{"IffFile", "SHIPS.IFF", iff_file(), 1991, KIND_IFF, true, IFF, false},
-        DetectCase{"IffInAFolderName", "ART.IFF/SHIPS.DAT", iff_file(), {}, KIND_IFF, true, IFF, false},
+        DetectCase{"IffInAFolderNameIsPassedOver", "ART.IFF/SHIPS.DAT", iff_file(), {}, KIND_UNKNOWN, false,
+                   NOT_A_SHAPE_FILE, false},
+        DetectCase{"PakInAFolderNameIsPassedOver", "BACKUP.PAK/FIGHTER.WC1", wc1_fighter_file(), {}, KIND_WC1, true,
+                   "WC1 fighter", false},
+        DetectCase{"ShpInAFolderNameIsPassedOver", "X.SHP/FIGHTER.WC1", wc1_fighter_file(), {}, KIND_WC1, true,
+                   "WC1 fighter", false},
+        DetectCase{"IffInTheFileNameBehindAFolder", "ART/SHIPS.IFF", iff_file(), {}, KIND_IFF, true, IFF, false},
         DetectCase{"IffFollowedByMoreLetters", "SHIPS.IFFX", iff_file(), {}, KIND_IFF, true, IFF, false},
         DetectCase{"IffBeforePak", "SHIPS.IFF.PAK", iff_file(), {}, KIND_IFF, true, IFF, false},
         DetectCase{"FormWithoutIffNameGoesOn", "SHIPS.DAT", iff_file(), {}, KIND_UNKNOWN, false, NOT_A_SHAPE_FILE,
@@ -104,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false},
         DetectCase{"PakWhateverItHolds", "SPRITES.PAK", {1, 2, 3}, {}, KIND_PAK, false, PAK, false},
         DetectCase{"PakHoldingForm", "SHIPS.PAK", iff_file(), {}, KIND_PAK, false, PAK, false},
-        DetectCase{"PakBeforeShp", "ART.SHP/SPRITES.PAK", wc1_fighter_file(), {}, KIND_PAK, false, PAK, false},
+        DetectCase{"PakBeforeShp", "SPRITES.SHP.PAK", wc1_fighter_file(), {}, KIND_PAK, false, PAK, false},
         DetectCase{"Wc1FighterNamedShp", "FIGHTER.SHP", wc1_fighter_file(), {}, KIND_SHP, true, SHP, false}),
     case_name);
 
