@@ -1,6 +1,7 @@
 #include "data/file_name.h"
 
 #include <filesystem>
+#include <iterator>
 #include <optional>
 
 namespace glymr {
@@ -22,16 +23,32 @@ bool exists_as_is(const fs::path& path)
     return fs::exists(fs::symlink_status(path, ignored));
 }
 
-std::optional<fs::path> match_in_folder(const fs::path& folder, const fs::path& component)
+// Whether the entry, its links followed, is what the component must be: a
+// folder on the way to the file, a regular file at its end.
+bool of_the_kind_wanted(const fs::directory_entry& entry, bool last)
+{
+    std::error_code ignored;
+    return last ? entry.is_regular_file(ignored) : entry.is_directory(ignored);
+}
+
+// Of the entries whose names match, one of the kind wanted beats any other,
+// and the smallest name decides between entries alike in that.
+std::optional<fs::path> match_in_folder(const fs::path& folder, const fs::path& component, bool last)
 {
     std::error_code error;
     fs::directory_iterator entries(folder.empty() ? fs::path(".") : folder, error);
     if (error) return std::nullopt;
     const std::string wanted = upper_case(component.string());
     std::optional<fs::path> best;
+    bool best_of_kind = false;
     for (const auto& entry : entries) {
         fs::path name = entry.path().filename();
-        if (upper_case(name.string()) == wanted && (!best || name < *best)) best = name;
+        if (upper_case(name.string()) != wanted) continue;
+        const bool of_kind = of_the_kind_wanted(entry, last);
+        if (!best || of_kind > best_of_kind || (of_kind == best_of_kind && name < *best)) {
+            best = name;
+            best_of_kind = of_kind;
+        }
     }
     return best;
 }
@@ -44,13 +61,14 @@ std::string resolve_file_name(const std::string& typed)
     if (typed.empty() || exists_as_is(path)) return typed;
 
     fs::path resolved;
-    for (const fs::path& component : path) {
+    for (auto part = path.begin(); part != path.end(); ++part) {
+        const fs::path& component = *part;
         fs::path candidate = resolved / component;
         if (component == path.root_path() || component == "." || component == ".." || exists_as_is(candidate)) {
             resolved = candidate;
             continue;
         }
-        std::optional<fs::path> match = match_in_folder(resolved, component);
+        std::optional<fs::path> match = match_in_folder(resolved, component, std::next(part) == path.end());
         if (!match) return typed;
         resolved /= *match;
     }

@@ -7,7 +7,9 @@ namespace glymr {
 
 // The path to open for `typed`. Each component that does not exist as typed
 // is replaced by the entry of its folder whose name matches it
-// case-insensitively (the smallest such name, should there be several).
+// case-insensitively. Should there be several, a regular file is taken for
+// the last component and a folder for the others, before any other kind of
+// entry; among entries alike in that, the smallest name.
 // When a component matches nothing, `typed` is given back unchanged.
 std::string resolve_file_name(const std::string& typed);
 
