@@ -136,7 +136,10 @@ void BM_scan_1600_sprite_file(benchmark::State& state)
     std::vector<ByteRange> taken;
     for (const std::int32_t offset : file.offsets)
         taken.push_back({offset, measure_sprite(file.image, offset).end.end});
-    for (auto _ : state) benchmark::DoNotOptimize(scan_for_records(file.image, taken));
+    for (auto _ : state) {
+        ScanWork work{scan_budget(file.image.size)};
+        benchmark::DoNotOptimize(scan_for_records(file.image, taken, work));
+    }
     state.SetBytesProcessed(state.iterations() * file.image.size);
 }
 BENCHMARK(BM_scan_1600_sprite_file)->Unit(benchmark::kMillisecond);
@@ -151,7 +154,10 @@ void BM_scan_random_bytes(benchmark::State& state)
     for (std::uint8_t& byte : image.data) byte = static_cast<std::uint8_t>(random());
     image.size = static_cast<std::int32_t>(image.data.size());
     std::size_t finds = 0;
-    for (auto _ : state) finds = scan_for_records(image, {}).size();
+    for (auto _ : state) {
+        ScanWork work{scan_budget(image.size)};
+        finds = scan_for_records(image, {}, work).size();
+    }
     state.counters["finds"] = static_cast<double>(finds);
     state.SetBytesProcessed(state.iterations() * image.size);
 }

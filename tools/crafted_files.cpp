@@ -75,4 +75,17 @@ ByteString sub_file_shared_by_every_entry(std::size_t size)
     return bytes;
 }
 
+ByteString rows_plausible_from_every_start(std::size_t size)
+{
+    // A plain row of 2 pixels at (0, 0), the second 0: as extents, 4 to the
+    // right, 0 to the left and above, 1 below, which the rows fit in.
+    constexpr std::uint8_t ROW[8] = {4, 0, 0, 0, 0, 0, 1, 0};
+    // Then a row starting 400 pixels to the right, and its terminator.
+    constexpr std::uint8_t LAST[10] = {2, 0, 0x90, 1, 0, 0, 1, 0, 0, 0};
+    ByteString bytes(8, 0);
+    while (bytes.size() + sizeof ROW + sizeof LAST <= size) bytes.insert(bytes.end(), ROW, ROW + sizeof ROW);
+    bytes.insert(bytes.end(), LAST, LAST + sizeof LAST);
+    return bytes;
+}
+
 }  // namespace glymr

@@ -22,4 +22,11 @@ ByteString chunks_sharing_one_chain(std::size_t size);
 // sub-file again, only to drop it.
 ByteString sub_file_shared_by_every_entry(std::size_t size);
 
+// About `size` bytes: 8 bytes of zeros, a table of no entries, then 8-byte
+// rows, each of which also reads as the extents of a record whose rows are
+// all the rows behind it, up to one row at the end that no extents take:
+// from every row start the scan for hidden records finds a record that looks
+// right up to the end of the file.
+ByteString rows_plausible_from_every_start(std::size_t size);
+
 }  // namespace glymr

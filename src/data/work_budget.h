@@ -13,14 +13,16 @@ struct WorkBudget {
     // A step was asked for when none was left: the walk stopped short.
     bool ran_out = false;
 
-    // Takes one step; false, and nothing taken, once the limit is reached.
-    bool spend()
+    // Takes `steps` steps; false once they would pass the limit, which is
+    // then all spent.
+    bool spend(std::uint64_t steps = 1)
     {
-        if (spent == limit) {
+        if (limit - spent < steps) {
+            spent = limit;
             ran_out = true;
             return false;
         }
-        ++spent;
+        spent += steps;
         return true;
     }
 };

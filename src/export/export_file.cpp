@@ -201,7 +201,7 @@ std::filesystem::path output_folder(const std::string& file, const ExportOptions
 }
 
 std::vector<ManifestRow> plan_pictures(const FileImage& image, const ImageDirectory& directory, bool scan,
-                                       const std::string& stem, const ExportOptions& options)
+                                       const std::string& stem, const ExportOptions& options, ScanWork& scan_work)
 {
     std::vector<ManifestRow> rows;
     // Each record is measured (and later painted) once: the rows of further
@@ -229,7 +229,8 @@ std::vector<ManifestRow> plan_pictures(const FileImage& image, const ImageDirect
 
     std::vector<ByteRange> taken;
     for (const ManifestRow& row : rows) taken.push_back({row.offset, row.layout.end.end});
-    for (const std::int32_t offset : scan_for_records(image, std::move(taken))) add(-1, offset, RecordSource::scan);
+    for (const std::int32_t offset : scan_for_records(image, std::move(taken), scan_work))
+        add(-1, offset, RecordSource::scan);
     return rows;
 }
 
@@ -256,8 +257,10 @@ int export_loaded_file(const std::string& file, const std::string& path, const F
     const DirectoryWork work = build_image_directory(image, detection.kind, *directory, silent);
     if (work.stopped()) say_error(world.errors, file + ": " + directory_stop_message(work));
 
+    ScanWork scan_work{scan_budget(image.size)};
     const std::vector<ManifestRow> planned =
-        plan_pictures(image, *directory, options.scan, picture_stem(file), options);
+        plan_pictures(image, *directory, options.scan, picture_stem(file), options, scan_work);
+    if (scan_work.stopped()) say_error(world.errors, file + ": " + scan_stop_message(scan_work));
     if (make_folder(file, folder, options, world.errors, outputs.folder_created) != 0) return -1;
     if (!options.force && outputs_exist(file, output_paths(folder, planned, file, options), world.errors)) return -1;
     warn_if_empty_or_unknown(file, detection, planned.size(), world);

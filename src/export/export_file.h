@@ -16,6 +16,7 @@
 #include "export/export_options.h"
 #include "export/manifest.h"
 #include "export/progress_bar.h"
+#include "export/record_scan.h"
 
 namespace glymr {
 
@@ -58,9 +59,10 @@ std::filesystem::path output_folder(const std::string& file, const ExportOptions
 // One row per directory entry, in directory order, then (with `scan`) one
 // per record found outside the directory, in file order, each named
 // STEM_0000.EXT and on by its place in that list; the rows of further
-// entries at an offset listed before name the first one's picture.
+// entries at an offset listed before name the first one's picture. The scan
+// spends from `scan_work`.
 std::vector<ManifestRow> plan_pictures(const FileImage& image, const ImageDirectory& directory, bool scan,
-                                       const std::string& stem, const ExportOptions& options);
+                                       const std::string& stem, const ExportOptions& options, ScanWork& scan_work);
 
 // 0 when every picture and both manifests were written; -1 after printing
 // why not. Existing files are left alone unless `options.force`: then none

@@ -3,9 +3,11 @@
 // offset that no known record covers, does a believable record begin?
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "data/file_image.h"
+#include "data/work_budget.h"
 
 namespace glymr {
 
@@ -21,9 +23,29 @@ struct ByteRange {
 // terminator inside the image and at least one pixel. Empty otherwise.
 std::optional<std::int32_t> plausible_record_end(const FileImage& image, std::int32_t offset);
 
+// The bytes the scan parses, from a budget linear in the file: the extents
+// of every offset tried and the rows behind them. The rows behind a row
+// start are parsed once, however many overlapping records lead to them, so
+// an honest file or random bytes cost some ten bytes parsed for each byte
+// of the file; what they cannot share (rows of empty runs that overlapping
+// rows all read) runs out of budget, and the scan stops there.
+struct ScanWork {
+    WorkBudget budget;
+    std::int32_t stopped_at = 0;  // once stopped: the first offset not tried
+
+    std::uint64_t bytes_parsed() const { return budget.spent; }
+    bool stopped() const { return budget.ran_out; }
+};
+
+// 2^24 bytes, and 64 for each byte of a file of `size` bytes.
+WorkBudget scan_budget(std::int64_t size);
+
+// The line that tells a stopped scan, without its line end.
+std::string scan_stop_message(const ScanWork& work);
+
 // The offsets, in file order, of plausible records that lie wholly in bytes
 // that `taken` leaves free. Each record found takes its bytes too, so no two
 // of them overlap.
-std::vector<std::int32_t> scan_for_records(const FileImage& image, std::vector<ByteRange> taken);
+std::vector<std::int32_t> scan_for_records(const FileImage& image, std::vector<ByteRange> taken, ScanWork& work);
 
 }  // namespace glymr

@@ -47,41 +47,66 @@ concept SpriteRowSink = requires(Sink& sink, std::int32_t x, std::int32_t y, std
     { sink.row(x, y, pixel_count) } -> std::convertible_to<bool>;
 };
 
-// Decodes the record at `cursor` into `sink`. Never reads outside the image.
-template <SpriteSink Sink>
-SpriteWalkEnd walk_sprite(const FileImage& image, std::int32_t cursor, Sink& sink)
+// The four extents at the front of a record.
+inline SpriteHeader read_sprite_header(SpriteReader& reader)
 {
-    SpriteReader reader(image, cursor);
-    const SpriteWalkEnd cut{false, image.size};
-
     SpriteHeader header;
     header.right = reader.next_word();
     header.left = reader.next_word();
     header.top = reader.next_word();
     header.bottom = reader.next_word();
-    sink.header(header);
+    return header;
+}
 
+// How one row record ended the step: a row passed on whole, the terminator,
+// the end of the image inside the row, or the sink turning the row down.
+enum class RowStep { row, terminator, cut, turned_down };
+
+// Reads the row record at the reader into `sink`, `row` holding the pixels
+// of a run-encoded row. After a row or the terminator, the reader is at the
+// next record byte.
+template <SpriteSink Sink>
+RowStep walk_sprite_row(SpriteReader& reader, Sink& sink, RowPixels& row)
+{
+    const std::uint16_t row_header = reader.next_word();
+    if (row_header == 0) return RowStep::terminator;
+    const std::int32_t x = static_cast<std::int16_t>(reader.next_word());
+    const std::int32_t y = static_cast<std::int16_t>(reader.next_word());
+    const std::int32_t pixel_count = row_header >> 1;
+    if constexpr (SpriteRowSink<Sink>) {
+        if (!sink.row(x, y, pixel_count)) return RowStep::turned_down;
+    }
+
+    if ((row_header & 1) == 0) {
+        const std::int32_t taken = reader.usable(pixel_count);
+        if (taken > 0) sink.span(x, y, reader.here(), taken);
+        if (taken < pixel_count) return RowStep::cut;
+        reader.skip(taken);
+        return RowStep::row;
+    }
+    const DecodedRuns runs = decode_runs(reader, pixel_count, row);
+    if (runs.drawn > 0) sink.span(x, y, row.data(), runs.drawn);
+    return runs.cut ? RowStep::cut : RowStep::row;
+}
+
+// Decodes the record at `cursor` into `sink`. Never reads outside the image.
+template <SpriteSink Sink>
+SpriteWalkEnd walk_sprite(const FileImage& image, std::int32_t cursor, Sink& sink)
+{
+    SpriteReader reader(image, cursor);
+    sink.header(read_sprite_header(reader));
     RowPixels row;
     for (;;) {
-        const std::uint16_t row_header = reader.next_word();
-        if (row_header == 0) return {true, reader.position()};
-        const std::int32_t x = static_cast<std::int16_t>(reader.next_word());
-        const std::int32_t y = static_cast<std::int16_t>(reader.next_word());
-        const std::int32_t pixel_count = row_header >> 1;
-        if constexpr (SpriteRowSink<Sink>) {
-            if (!sink.row(x, y, pixel_count)) return {false, reader.position()};
-        }
-
-        if ((row_header & 1) == 0) {
-            const std::int32_t taken = reader.usable(pixel_count);
-            if (taken > 0) sink.span(x, y, reader.here(), taken);
-            if (taken < pixel_count) return cut;
-            reader.skip(taken);
+        switch (walk_sprite_row(reader, sink, row)) {
+        case RowStep::row:
             continue;
+        case RowStep::terminator:
+            return {true, reader.position()};
+        case RowStep::turned_down:
+            return {false, reader.position()};
+        case RowStep::cut:
+            return {false, image.size};
         }
-        const DecodedRuns runs = decode_runs(reader, pixel_count, row);
-        if (runs.drawn > 0) sink.span(x, y, row.data(), runs.drawn);
-        if (runs.cut) return cut;
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <random>
 #include <sstream>
@@ -10,7 +12,10 @@
 #include "data/directory.h"
 #include "export/export_file.h"
 #include "export/export_fixtures.h"
+#include "crafted_files.h"
+#include "render/screen.h"
 #include "render/sprite_record.h"
+#include "render/sprite_walk.h"
 
 namespace glymr {
 namespace {
@@ -18,6 +23,14 @@ namespace {
 using testing::Bytes;
 using testing::SpriteRecord;
 using testing::image_of;
+
+std::vector<std::int32_t> scan(const FileImage& image, std::vector<ByteRange> taken)
+{
+    ScanWork work{scan_budget(image.size)};
+    std::vector<std::int32_t> found = scan_for_records(image, std::move(taken), work);
+    EXPECT_FALSE(work.stopped());
+    return found;
+}
 
 // The offsets the scan adds to the directory of `bytes` read as `kind`.
 std::vector<std::int32_t> scan_finds(const ByteString& bytes, FormatKind kind)
@@ -27,7 +40,8 @@ std::vector<std::int32_t> scan_finds(const ByteString& bytes, FormatKind kind)
     auto directory = std::make_unique<ImageDirectory>();
     build_image_directory(image, kind, *directory, Console{unsaid});
     std::vector<std::int32_t> found;
-    for (const ManifestRow& row : plan_pictures(image, *directory, true, "S", ExportOptions{}))
+    ScanWork work{scan_budget(image.size)};
+    for (const ManifestRow& row : plan_pictures(image, *directory, true, "S", ExportOptions{}, work))
         if (row.source == RecordSource::scan) found.push_back(row.offset);
     return found;
 }
@@ -82,7 +96,7 @@ TEST(Scan, FindsNothingInSixteenMebibytesOfRandomBytes)
     std::mt19937 random(16);
     ByteString bytes(16 << 20);
     for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(random());
-    EXPECT_EQ(scan_for_records(image_of(bytes), {}), std::vector<std::int32_t>{});
+    EXPECT_EQ(scan(image_of(bytes), {}), std::vector<std::int32_t>{});
 }
 
 struct PlausibleCase {
@@ -145,14 +159,143 @@ TEST(Scan, FindsNeitherOverlapEachOtherNorTheTakenBytes)
     bytes.insert(bytes.end(), one.begin(), one.end());
     const FileImage image = image_of(bytes);
     const auto second = static_cast<std::int32_t>(one.size());
-    EXPECT_EQ(scan_for_records(image, {}), (std::vector<std::int32_t>{0, second, third}));
+    EXPECT_EQ(scan(image, {}), (std::vector<std::int32_t>{0, second, third}));
     // The third record taken: the other two are found around it.
-    EXPECT_EQ(scan_for_records(image, {{third, image.size}}), (std::vector<std::int32_t>{0, second}));
+    EXPECT_EQ(scan(image, {{third, image.size}}), (std::vector<std::int32_t>{0, second}));
     // Its last byte taken: a record that would run into it is not found.
-    EXPECT_EQ(scan_for_records(image, {{image.size - 1, image.size}}), (std::vector<std::int32_t>{0, second}));
+    EXPECT_EQ(scan(image, {{image.size - 1, image.size}}), (std::vector<std::int32_t>{0, second}));
     // Taken ranges may overlap and lie partly outside the image.
-    EXPECT_EQ(scan_for_records(image, {{-5, 3}, {1, second}, {third + 2, image.size + 9}}),
+    EXPECT_EQ(scan(image, {{-5, 3}, {1, second}, {third + 2, image.size + 9}}),
               (std::vector<std::int32_t>{second}));
+}
+
+// The rules as one walk over each record that stops at the first thing
+// wrong, tried afresh at every offset: what the scan must find, sharing rows
+// between records or not.
+class RulesInOneWalk {
+public:
+    void header(const SpriteHeader& h)
+    {
+        header_ = h;
+        plausible_ = h.left + h.right < SCREEN_WIDTH && h.top + h.bottom < SCREEN_HEIGHT;
+    }
+    bool row(std::int32_t x, std::int32_t y, std::int32_t pixel_count)
+    {
+        row_last_x_ = x + pixel_count - 1;
+        plausible_ = plausible_ && pixel_count > 0 && x >= -header_.left && row_last_x_ <= header_.right &&
+                     y >= -header_.top && y <= header_.bottom;
+        return plausible_;
+    }
+    void span(std::int32_t x, std::int32_t, const std::uint8_t*, std::int32_t count)
+    {
+        if (x + count - 1 > row_last_x_) plausible_ = false;
+        pixels_ += count;
+    }
+    bool plausible() const { return plausible_ && pixels_ > 0; }
+
+private:
+    SpriteHeader header_;
+    bool plausible_ = false;
+    std::int32_t row_last_x_ = 0;
+    std::int64_t pixels_ = 0;
+};
+
+std::vector<std::int32_t> scan_offset_by_offset(const FileImage& image)
+{
+    std::vector<std::int32_t> found;
+    for (std::int32_t offset = 0; offset < image.size;) {
+        RulesInOneWalk rules;
+        const SpriteWalkEnd end = walk_sprite(image, offset, rules);
+        if (end.ended_normally && rules.plausible()) {
+            found.push_back(offset);
+            offset = end.end;
+        } else {
+            ++offset;
+        }
+    }
+    return found;
+}
+
+// Bytes where records overlap all the time: sprites and their rows cut up,
+// repeated and stirred with random bytes, small values that read as
+// plausible extents and rows, and the rows that look right from every start.
+std::vector<ByteString> overlapping_records()
+{
+    std::mt19937 random(3);
+    std::vector<ByteString> files;
+    for (int n = 0; n < 40; ++n) {
+        ByteString bytes;
+        std::uniform_int_distribution<int> small(0, 3), kind(0, 3), length(1, 40);
+        while (bytes.size() < 4000) {
+            switch (kind(random)) {
+            case 0: {
+                // Whole half the time, cut into otherwise.
+                const ByteString sprite = testing::random_sprite(random, length(random), length(random) / 4 + 1);
+                const std::size_t from = small(random) < 2 ? 0 : static_cast<std::size_t>(length(random)) % sprite.size();
+                bytes.insert(bytes.end(), sprite.begin() + static_cast<std::ptrdiff_t>(from), sprite.end());
+                break;
+            }
+            case 1:
+                for (int i = length(random); i > 0; --i) bytes.push_back(static_cast<std::uint8_t>(small(random)));
+                break;
+            case 2:
+                for (int i = length(random); i > 0; --i) bytes.push_back(static_cast<std::uint8_t>(random()));
+                break;
+            default:
+                bytes.insert(bytes.end(), {4, 0, 0, 0, 0, 0, 1, 0});
+            }
+        }
+        files.push_back(std::move(bytes));
+    }
+    files.push_back(rows_plausible_from_every_start(4096));
+    return files;
+}
+
+TEST(Scan, SharingRowsBetweenRecordsFindsWhatTryingEachAfreshFinds)
+{
+    std::size_t finds = 0;
+    for (const ByteString& bytes : overlapping_records()) {
+        const FileImage image = image_of(bytes);
+        const std::vector<std::int32_t> expected = scan_offset_by_offset(image);
+        EXPECT_EQ(scan(image, {}), expected);
+        finds += expected.size();
+    }
+    EXPECT_GT(finds, 100u);  // the bytes do hold records to find
+}
+
+// Read record by record, these cost the scan a number of bytes parsed that
+// grows with the square of the file; rows shared, it grows with the file.
+TEST(Scan, BytesParsedGrowInProportionToTheFile)
+{
+    std::uint64_t parsed[2] = {};
+    std::size_t sizes[2] = {64 << 10, 256 << 10};
+    for (int i = 0; i < 2; ++i) {
+        const FileImage image = image_of(rows_plausible_from_every_start(sizes[i]));
+        ScanWork work{scan_budget(image.size)};
+        EXPECT_EQ(scan_for_records(image, {}, work), std::vector<std::int32_t>{});
+        EXPECT_FALSE(work.stopped());
+        EXPECT_LE(work.bytes_parsed(), 12 * sizes[i]);
+        parsed[i] = work.bytes_parsed();
+    }
+    EXPECT_LE(parsed[1], 4 * parsed[0] + 4096);
+}
+
+// Rows made of runs of no pixels, each read by every overlapping row that
+// reaches them: the scan runs out of its budget there and says where.
+TEST(Scan, StopsWhereItsBudgetRunsOut)
+{
+    ByteString bytes;
+    while (bytes.size() < (1 << 20)) bytes.insert(bytes.end(), {0, 0, 1, 1, 0, 0, 0, 0, 0, 0});
+    const FileImage image = image_of(bytes);
+    ScanWork work{scan_budget(image.size)};
+    EXPECT_EQ(scan_for_records(image, {}, work), std::vector<std::int32_t>{});
+    EXPECT_TRUE(work.stopped());
+    EXPECT_EQ(work.bytes_parsed(), scan_budget(image.size).limit);
+    EXPECT_GT(work.stopped_at, 0);
+    EXPECT_LT(work.stopped_at, image.size);
+    EXPECT_EQ(scan_stop_message(work), "Scan stopped after " + std::to_string(work.bytes_parsed()) +
+                                           " bytes parsed, at offset " + std::to_string(work.stopped_at) +
+                                           ": the file's rows overlap without end; later offsets are not tried.");
 }
 
 }  // namespace
