@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that Glymmer needs and that are missing.
 #   scripts/install_deps.sh run    what building and running the viewer needs
-#   scripts/install_deps.sh test   that, plus what the test suite needs
+#   scripts/install_deps.sh web    what building the web page and serving it needs
+#   scripts/install_deps.sh test   all of that, plus what the test suite needs
 # As root it calls apt-get directly, otherwise through sudo. It says what it
 # does before it does it.
 set -euo pipefail
@@ -9,14 +10,17 @@ set -euo pipefail
 profile=${1:-run}
 
 run_packages=(cmake make g++ pkg-config libsdl2-dev libx11-dev libpng-dev nlohmann-json3-dev)
-test_packages=(libgtest-dev libgmock-dev xvfb xdotool x11-apps clang libclang-rt-14-dev llvm dpkg-dev file desktop-file-utils)
+web_packages=(cmake make emscripten nlohmann-json3-dev python3)
+# The browser test: a real Chromium, driven from Node.
+test_packages=(chromium libgtest-dev libgmock-dev xvfb xdotool x11-apps clang libclang-rt-14-dev llvm dpkg-dev file desktop-file-utils)
 bench_packages=(libbenchmark-dev hyperfine time libxdamage-dev python3 liblz4-dev libhyperscan-dev)
 
 case "$profile" in
   run)   wanted=("${run_packages[@]}") ;;
-  test)  wanted=("${run_packages[@]}" "${test_packages[@]}") ;;
+  web)   wanted=("${web_packages[@]}") ;;
+  test)  wanted=("${run_packages[@]}" "${web_packages[@]}" "${test_packages[@]}") ;;
   bench) wanted=("${run_packages[@]}" "${test_packages[@]}" "${bench_packages[@]}") ;;
-  *) echo "usage: $0 run|test|bench" >&2; exit 2 ;;
+  *) echo "usage: $0 run|web|test|bench" >&2; exit 2 ;;
 esac
 
 missing=()
@@ -25,6 +29,12 @@ for package in "${wanted[@]}"; do
     missing+=("$package")
   fi
 done
+
+# Node and npm for the browser test: Debian's, unless a Node with its own npm
+# is installed already (Debian's npm would not go beside it).
+if [ "$profile" = test ] && ! command -v npm >/dev/null 2>&1; then
+  missing+=(nodejs npm)
+fi
 
 if [ ${#missing[@]} -eq 0 ]; then
   echo "install_deps: every package needed is installed (${wanted[*]})."

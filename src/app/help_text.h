@@ -62,6 +62,10 @@ inline constexpr std::string_view COMMAND_LINE_HELP =
     "key...\"), then opens its window; Escape or closing the window ends it.\n"
     "A file named like an option is still opened when it exists.\n";
 
+// Said around the one key that starts the viewer.
+inline constexpr std::string_view READY_TO_VIEW = "Ready to view...Press any key...";
+inline constexpr std::string_view HAPPY_HUNTING = "Happy hunting!";
+
 inline constexpr std::string_view DEFAULT_SNAPSHOT_BASE = "GLYMR";
 inline constexpr std::size_t MAX_SNAPSHOT_BASE = 5;
 

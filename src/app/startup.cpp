@@ -2,13 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <memory>
 #include <optional>
 
 #include "app/help_text.h"
-#include "app/viewer.h"
 #include "data/command_line.h"
-#include "data/directory.h"
 #include "data/file_name.h"
 #include "data/format.h"
 
@@ -54,64 +51,77 @@ bool usable_snapshot_base(const std::string& base)
 
 }  // namespace
 
-int run_startup(std::vector<std::string> args, const StartupWorld& world)
+bool prepare_viewing(std::vector<std::string> args, const StartupWorld& world, ViewerSession& session,
+                     int& exit_status)
 {
     const Console& console = world.console;
     if (!args.empty()) {
         if (const auto answer = answer_to_option(args[0])) {
             console.say(*answer);
-            return 0;
+            exit_status = 0;
+            return false;
         }
     }
     console.say(BANNER);
     if (args.empty()) {
         console.say(USAGE);
-        return EXIT_NO_FILE_NAME;
+        exit_status = EXIT_NO_FILE_NAME;
+        return false;
     }
 
     // Messages and the name tests see the upper-cased name, as on the old
     // system; the file itself is found the way its case-blind file system did.
-    const std::string typed_name = args[0];
-    const std::string path = resolve_file_name(typed_name);
+    session.typed_name = args[0];
+    const std::string path = resolve_file_name(session.typed_name);
     args[0] = upper_case(args[0]);
-    FileImage image;
-    if (load_file_image(path, args[0], image, console, world.fs) != 0) return EXIT_LOAD_FAILED;
+    exit_status = EXIT_LOAD_FAILED;
+    if (load_file_image(path, args[0], session.image, console, world.fs) != 0) return false;
 
-    std::string snapshot_base(DEFAULT_SNAPSHOT_BASE);
+    session.snapshot_base = DEFAULT_SNAPSHOT_BASE;
     if (args.size() >= 2 && !is_palette_option(args[1])) {
         args[1] = upper_case(args[1]);
         if (!usable_snapshot_base(args[1]))
             console.say(BASE_TOO_LONG);
         else
-            snapshot_base = args[1];
+            session.snapshot_base = args[1];
     }
     // A palette that cannot be used ends the run as a file that cannot be
     // loaded does: the user asked for those colours, and the message would
     // scroll away behind the help texts.
     const std::optional<std::string> palette_named = palette_argument(args);
-    PaletteChoice palette;
+    session.palette_chosen = palette_named.has_value();
     if (palette_named) {
-        if (const std::string problem = choose_palette(*palette_named, world.fs, palette); !problem.empty()) {
+        if (const std::string problem = choose_palette(*palette_named, world.fs, session.palette); !problem.empty()) {
             console.say("Unable to use palette " + problem + "\n");
-            return EXIT_LOAD_FAILED;
+            return false;
         }
     }
     console.say(KEY_HELP);
     console.say(TIPS);
 
-    const Detection detection = detect_format(args[0], path, image, console, world.fs);
-    auto directory = std::make_unique<ImageDirectory>();
+    const Detection detection = detect_format(args[0], path, session.image, console, world.fs);
+    session.kind = detection.kind;
     // Standard output stays as it would be; the stop is told beside it.
-    const DirectoryWork work = build_image_directory(image, detection.kind, *directory, console);
+    const DirectoryWork work = build_image_directory(session.image, detection.kind, *session.directory, console);
     if (work.stopped()) world.errors.say(directory_stop_message(work) + "\n");
+    session.state.origin_x = detection.origin_x;
+    session.state.origin_y = detection.origin_y;
+    return true;
+}
 
-    ViewState state;
-    state.origin_x = detection.origin_x;
-    state.origin_y = detection.origin_y;
-    auto screen = std::make_unique<ScreenBuffer>();
-    const Viewer viewer{image,   *directory, detection.kind, state, *screen, world.display, console, typed_name,
-                        palette_named ? &palette : nullptr};
-    if (view_loop(snapshot_base, viewer) != 0) return EXIT_LOAD_FAILED;
+Viewer viewer_of(ViewerSession& session, Display& display, const Console& console)
+{
+    return Viewer{session.image, *session.directory, session.kind, session.state, *session.screen, display, console,
+                  session.typed_name, session.palette_chosen ? &session.palette : nullptr};
+}
+
+int run_startup(std::vector<std::string> args, const StartupWorld& world)
+{
+    ViewerSession session;
+    int exit_status = 0;
+    if (!prepare_viewing(std::move(args), world, session, exit_status)) return exit_status;
+    if (view_loop(session.snapshot_base, viewer_of(session, world.display, world.console)) != 0)
+        return EXIT_LOAD_FAILED;
     return 0;
 }
 

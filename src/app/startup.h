@@ -1,13 +1,19 @@
 #pragma once
 // The program's outer sequence: banner, arguments, loading, help texts,
 // detection, the directory, then the viewer.
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "app/viewer.h"
 #include "data/console.h"
+#include "data/directory.h"
+#include "data/file_image.h"
 #include "data/file_system.h"
 #include "display/display.h"
+#include "display/palette_file.h"
+#include "render/screen.h"
 
 namespace glymr {
 
@@ -18,6 +24,28 @@ struct StartupWorld {
     FileSystem& fs;
     Display& display;
 };
+
+// What the start-up leaves for the viewer: the whole-run objects of one file.
+struct ViewerSession {
+    FileImage image;
+    std::unique_ptr<ImageDirectory> directory = std::make_unique<ImageDirectory>();
+    FormatKind kind = KIND_UNKNOWN;
+    ViewState state;  // with the origin detection chose
+    std::unique_ptr<ScreenBuffer> screen = std::make_unique<ScreenBuffer>();
+    std::string snapshot_base;
+    std::string typed_name;  // the file's name as the user typed it
+    bool palette_chosen = false;  // the user named `palette` to start with
+    PaletteChoice palette;
+};
+
+// The start-up up to the viewer: banner, arguments, loading, help texts,
+// detection and the directory, into `session`. True when the viewer can
+// start; otherwise false with the program's exit status in `exit_status`.
+bool prepare_viewing(std::vector<std::string> args, const StartupWorld& world, ViewerSession& session,
+                     int& exit_status);
+
+// The viewer over a prepared session.
+Viewer viewer_of(ViewerSession& session, Display& display, const Console& console);
 
 // Runs the whole program for the arguments after the program's own name.
 // Gives the exit status: 1 without a file name, 255 when the file cannot be

@@ -1,5 +1,6 @@
 #include "app/viewer.h"
 
+#include "app/help_text.h"
 #include "app/key_commands.h"
 #include "app/snapshot_name.h"
 #include "app/status_line.h"
@@ -41,8 +42,8 @@ void show_next_frame(const Viewer& viewer)
     viewer.display.show_status(status.text, status.note);
 }
 
-// Waits for a keystroke, then empties the keyboard: keys pressed while the
-// frame was drawn do not queue up, only the last one counts.
+}  // namespace
+
 std::uint8_t read_command(Display& display)
 {
     display.wait_for_key();
@@ -50,8 +51,6 @@ std::uint8_t read_command(Display& display)
     while (display.key_available()) code = display.read_key();
     return code;
 }
-
-}  // namespace
 
 int start_viewing(const std::string& snapshot_base, const Viewer& viewer)
 {
@@ -94,9 +93,9 @@ bool view_command(std::uint8_t command, const Viewer& viewer)
 
 int view_loop(const std::string& snapshot_base, const Viewer& viewer)
 {
-    viewer.console.say("Ready to view...Press any key...");
+    viewer.console.say(READY_TO_VIEW);
     viewer.display.read_key();
-    viewer.console.say("Happy hunting!");
+    viewer.console.say(HAPPY_HUNTING);
     if (start_viewing(snapshot_base, viewer) != 0) return -1;
     while (!view_command(read_command(viewer.display), viewer)) {
     }

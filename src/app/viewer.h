@@ -47,6 +47,10 @@ int start_viewing(const std::string& snapshot_base, const Viewer& viewer);
 // status line; on Escape closes the viewer instead and gives true.
 bool view_command(std::uint8_t command, const Viewer& viewer);
 
+// Waits for a keystroke, then empties the keyboard: keys pressed while the
+// frame was drawn do not queue up, only the last one counts.
+std::uint8_t read_command(Display& display);
+
 // Releases the file image, then returns the display to text mode.
 void close_viewer(FileImage& image, Display& display);
 

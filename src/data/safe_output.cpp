@@ -1,7 +1,6 @@
 #include "data/safe_output.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,7 +39,7 @@ int write_all(int fd, const char* bytes, std::size_t count)
 std::string temporary_name(const std::string& name)
 {
     std::uint64_t random = 0;
-    if (getrandom(&random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random))
+    if (getentropy(&random, sizeof random) != 0)
         random ^= static_cast<std::uint64_t>(getpid()) << 32 ^ reinterpret_cast<std::uintptr_t>(&random);
     std::array<char, 24> suffix{};
     std::snprintf(suffix.data(), suffix.size(), "-%012llx.tmp",
@@ -195,6 +194,7 @@ void OutputFile::place()
             fail(errno, OutputStep::write);
         return;
     }
+#ifdef RENAME_NOREPLACE
     if (::renameat2(folder_, temporary_.c_str(), folder_, name_.c_str(), RENAME_NOREPLACE) == 0) {
         temporary_.clear();
         return;
@@ -206,8 +206,22 @@ void OutputFile::place()
     // A file system that cannot rename without replacing: a second hard link
     // refuses a name that exists just the same, and the temporary name then
     // goes (by remove_temporary).
-    if (::linkat(folder_, temporary_.c_str(), folder_, name_.c_str(), RENAME_NOREPLACE) != 0)
+    if (::linkat(folder_, temporary_.c_str(), folder_, name_.c_str(), 0) != 0)
         fail(errno, errno == EEXIST ? OutputStep::create : OutputStep::write);
+#else
+    // No rename that refuses a name, nor hard links: the web page's files,
+    // which live in its own memory where nothing else can make a name appear
+    // between the look and the rename.
+    struct stat there {};
+    if (::fstatat(folder_, name_.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
+        fail(EEXIST, OutputStep::create);
+        return;
+    }
+    if (::renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) == 0)
+        temporary_.clear();
+    else
+        fail(errno, OutputStep::write);
+#endif
 }
 
 OutputStatus OutputFile::abandon(int error)

@@ -3,37 +3,26 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
+
+#include "display/pc_keys.h"
 
 namespace glymr {
 namespace {
 
-constexpr std::uint8_t BACKSPACE = 8;
-constexpr std::uint8_t TAB = 9;
-constexpr std::uint8_t ENTER = 13;
-
-// The codes the PC BIOS gives after the 0 for a key without a character,
-// alone and with Shift, Ctrl or Alt held.
-struct ExtendedKey {
-    SDL_Scancode key;
-    std::uint8_t plain;
-    std::uint8_t shift;
-    std::uint8_t ctrl;
-    std::uint8_t alt;
-};
-
-constexpr std::array<ExtendedKey, 12> EDITING_KEYS = {{
-    {SDL_SCANCODE_F11, 0x85, 0x87, 0x89, 0x8B},
-    {SDL_SCANCODE_F12, 0x86, 0x88, 0x8A, 0x8C},
-    {SDL_SCANCODE_HOME, 0x47, 0x47, 0x77, 0x97},
-    {SDL_SCANCODE_UP, 0x48, 0x48, 0x8D, 0x98},
-    {SDL_SCANCODE_PAGEUP, 0x49, 0x49, 0x84, 0x99},
-    {SDL_SCANCODE_LEFT, 0x4B, 0x4B, 0x73, 0x9B},
-    {SDL_SCANCODE_RIGHT, 0x4D, 0x4D, 0x74, 0x9D},
-    {SDL_SCANCODE_END, 0x4F, 0x4F, 0x75, 0x9F},
-    {SDL_SCANCODE_DOWN, 0x50, 0x50, 0x91, 0xA0},
-    {SDL_SCANCODE_PAGEDOWN, 0x51, 0x51, 0x76, 0xA1},
-    {SDL_SCANCODE_INSERT, 0x52, 0x52, 0x92, 0xA2},
-    {SDL_SCANCODE_DELETE, 0x53, 0x53, 0x93, 0xA3},
+constexpr std::array<std::pair<SDL_Scancode, EditingKey>, 12> EDITING_KEYS = {{
+    {SDL_SCANCODE_F11, EditingKey::f11},
+    {SDL_SCANCODE_F12, EditingKey::f12},
+    {SDL_SCANCODE_HOME, EditingKey::home},
+    {SDL_SCANCODE_UP, EditingKey::up},
+    {SDL_SCANCODE_PAGEUP, EditingKey::page_up},
+    {SDL_SCANCODE_LEFT, EditingKey::left},
+    {SDL_SCANCODE_RIGHT, EditingKey::right},
+    {SDL_SCANCODE_END, EditingKey::end},
+    {SDL_SCANCODE_DOWN, EditingKey::down},
+    {SDL_SCANCODE_PAGEDOWN, EditingKey::page_down},
+    {SDL_SCANCODE_INSERT, EditingKey::insert},
+    {SDL_SCANCODE_DELETE, EditingKey::del},
 }};
 
 // The keypad's digits and point act as the editing keys while Num Lock is off.
@@ -50,18 +39,6 @@ constexpr std::array<std::pair<SDL_Scancode, SDL_Scancode>, 10> KEYPAD_EDITING =
     {SDL_SCANCODE_KP_PERIOD, SDL_SCANCODE_DELETE},
 }};
 
-// The set-1 scan codes of the letter keys A to Z, in SDL's order.
-constexpr std::array<std::uint8_t, 26> LETTER_SCAN_CODES = {
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,
-};
-
-struct Modifiers {
-    bool shift;
-    bool ctrl;
-    bool alt;
-};
-
 Modifiers modifiers_of(Uint16 mod)
 {
     // Right Alt is AltGr on most layouts and types characters; on some systems
@@ -70,21 +47,11 @@ Modifiers modifiers_of(Uint16 mod)
     return {(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0 && !right_alt, (mod & KMOD_LALT) != 0};
 }
 
-std::uint8_t pick(const ExtendedKey& key, Modifiers held)
-{
-    if (held.alt) return key.alt;
-    if (held.ctrl) return key.ctrl;
-    if (held.shift) return key.shift;
-    return key.plain;
-}
-
 std::optional<std::uint8_t> function_key_code(SDL_Scancode key, Modifiers held)
 {
     if (key < SDL_SCANCODE_F1 || key > SDL_SCANCODE_F10) return std::nullopt;
     const auto n = static_cast<std::uint8_t>(key - SDL_SCANCODE_F1);
-    return pick({key, static_cast<std::uint8_t>(0x3B + n), static_cast<std::uint8_t>(0x54 + n),
-                 static_cast<std::uint8_t>(0x5E + n), static_cast<std::uint8_t>(0x68 + n)},
-                held);
+    return pick(function_key_codes(n), held);
 }
 
 std::optional<std::uint8_t> editing_key_code(SDL_Scancode key, Uint16 mod, Modifiers held)
@@ -94,8 +61,8 @@ std::optional<std::uint8_t> editing_key_code(SDL_Scancode key, Uint16 mod, Modif
             if (key == keypad) key = editing;
         }
     }
-    for (const ExtendedKey& editing : EDITING_KEYS) {
-        if (editing.key == key) return pick(editing, held);
+    for (const auto& [scancode, editing] : EDITING_KEYS) {
+        if (scancode == key) return pick(editing_key_codes(editing), held);
     }
     return std::nullopt;
 }
@@ -104,9 +71,10 @@ std::optional<std::uint8_t> editing_key_code(SDL_Scancode key, Uint16 mod, Modif
 std::optional<std::uint8_t> alt_key_code(SDL_Scancode key)
 {
     if (key >= SDL_SCANCODE_A && key <= SDL_SCANCODE_Z) return LETTER_SCAN_CODES[key - SDL_SCANCODE_A];
-    if (key >= SDL_SCANCODE_1 && key <= SDL_SCANCODE_0) return static_cast<std::uint8_t>(0x78 + (key - SDL_SCANCODE_1));
-    if (key == SDL_SCANCODE_MINUS) return 0x82;
-    if (key == SDL_SCANCODE_EQUALS) return 0x83;
+    if (key >= SDL_SCANCODE_1 && key <= SDL_SCANCODE_0)
+        return static_cast<std::uint8_t>(ALT_DIGIT_1_SCAN_CODE + (key - SDL_SCANCODE_1));
+    if (key == SDL_SCANCODE_MINUS) return ALT_MINUS_SCAN_CODE;
+    if (key == SDL_SCANCODE_EQUALS) return ALT_EQUALS_SCAN_CODE;
     return std::nullopt;
 }
 
@@ -115,7 +83,7 @@ std::optional<std::uint8_t> extended_code(const SDL_Keysym& keysym, Modifiers he
 {
     if (auto code = function_key_code(keysym.scancode, held)) return code;
     if (auto code = editing_key_code(keysym.scancode, keysym.mod, held)) return code;
-    if (keysym.sym == SDLK_TAB && held.shift && !held.ctrl && !held.alt) return 0x0F;
+    if (keysym.sym == SDLK_TAB && held.shift && !held.ctrl && !held.alt) return SHIFT_TAB_SCAN_CODE;
     if (held.alt) return alt_key_code(keysym.scancode);
     return std::nullopt;
 }
@@ -193,7 +161,7 @@ void KeyTranslator::text_input(const SDL_TextInputEvent& event, KeyQueue& keys)
     }
     for (const char* at = event.text; *at != '\0'; ++at) {
         const auto byte = static_cast<unsigned char>(*at);
-        if (byte >= 0x20 && byte < 0x7F) keys.push(character_key(byte));
+        if (is_typed_character(byte)) keys.push(character_key(byte));
     }
 }
 

@@ -15,7 +15,6 @@ namespace glymr {
 namespace {
 
 constexpr int PALETTE_ENTRIES = 256;
-constexpr std::size_t RGBA_BYTES = 4;
 
 // Everything the encoding needs, prepared before libpng runs: libpng
 // reports errors by a long jump, which must not skip any destructor.
@@ -25,6 +24,7 @@ struct PngJob {
     std::int32_t scale = 1;
     Transparency transparency;
     bool rgba = false;
+    const WideColours* wide = nullptr;
     std::array<png_color, PALETTE_ENTRIES> colours{};
     std::array<png_byte, PALETTE_ENTRIES> alpha{};
     std::uint8_t* row = nullptr;  // room for one output row
@@ -45,29 +45,10 @@ void write_png_bytes(png_structp png, png_bytep bytes, png_size_t count)
 // The file is flushed when it is committed.
 void flush_png_bytes(png_structp) {}
 
-void fill_rgba_row(const PngJob& job, std::int32_t y)
-{
-    const SpritePicture& picture = *job.picture;
-    std::uint8_t* out = job.row;
-    for (std::int32_t x = 0; x < picture.width; ++x) {
-        const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) +
-                               static_cast<std::size_t>(x);
-        std::array<std::uint8_t, RGBA_BYTES> pixel{};
-        if (picture.drawn[at]) {
-            const png_color& colour = job.colours[picture.pixels[at]];
-            pixel = {colour.red, colour.green, colour.blue, 255};
-        }
-        for (std::int32_t copy = 0; copy < job.scale; ++copy) {
-            std::copy(pixel.begin(), pixel.end(), out);
-            out += RGBA_BYTES;
-        }
-    }
-}
-
 void fill_row(const PngJob& job, std::int32_t y)
 {
     if (job.rgba)
-        fill_rgba_row(job, y);
+        scaled_rgba_row(*job.picture, y, job.scale, *job.wide, job.row);
     else
         scaled_index_row(*job.picture, y, job.scale, static_cast<std::uint8_t>(std::max(job.transparency.index, 0)),
                          job.row);
@@ -123,6 +104,7 @@ OutputStatus write_png_file(const std::filesystem::path& path, const SpritePictu
     job.scale = scale;
     job.transparency = choose_transparency(picture);
     job.rgba = job.transparency.needed && job.transparency.index < 0;
+    job.wide = &palette;
     for (std::size_t i = 0; i < job.colours.size(); ++i) {
         job.colours[i] = {palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]};
     }

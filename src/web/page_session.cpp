@@ -1,0 +1,97 @@
+#include "web/page_session.h"
+
+#include "app/help_text.h"
+#include "app/status_line.h"
+#include "display/palettes.h"
+#include "export/picture_colours.h"
+#include "export/export_file.h"
+#include "export/sprite_picture.h"
+
+namespace glymr {
+
+void open_page_session(PageSession& session, const std::string& file, const std::string& base)
+{
+    session.file = file;
+    std::vector<std::string> args{file};
+    if (!base.empty()) args.push_back(base);
+    const StartupWorld world{session.console, session.errors, session.fs, session.display};
+    session.ready = prepare_viewing(args, world, session.viewer, session.exit_status);
+    if (!session.ready) {
+        session.closed = true;
+        return;
+    }
+    session.console.say(READY_TO_VIEW);
+}
+
+bool page_key(PageSession& session, Keystroke keystroke)
+{
+    if (session.closed) return true;
+    session.display.press(keystroke);
+    const Viewer viewer = viewer_of(session.viewer, session.display, session.console);
+    if (!session.viewing) {
+        session.display.read_key();
+        session.console.say(HAPPY_HUNTING);
+        session.viewing = true;
+        session.closed = start_viewing(session.viewer.snapshot_base, viewer) != 0;
+    } else {
+        session.closed = view_command(read_command(session.display), viewer);
+    }
+    return session.closed;
+}
+
+std::string choose_page_palette(PageSession& session, const std::string& text)
+{
+    if (!session.viewing || session.closed) return "no file is being viewed";
+    ViewerSession& viewer = session.viewer;
+    if (const Palette* built_in = palette_named(text)) {
+        session.display.set_palette(*built_in);
+    } else {
+        // Kept where the chosen palette of the command line is kept, so that
+        // the status line names it the same way.
+        PaletteChoice chosen;
+        if (std::string problem = choose_palette(text, session.fs, chosen); !problem.empty()) return problem;
+        viewer.palette = chosen;
+        viewer.palette_chosen = true;
+        session.display.set_palette(viewer.palette.palette);
+    }
+    const StatusLine status = status_line(viewer_of(viewer, session.display, session.console));
+    session.display.show_status(status.text, status.note);
+    return "";
+}
+
+std::size_t plan_page_export(PageSession& session, bool scan)
+{
+    session.exported.clear();
+    if (session.closed) return 0;
+    const ViewerSession& viewer = session.viewer;
+    for (ManifestRow& row :
+         plan_pictures(viewer.image, *viewer.directory, scan, picture_stem(session.file), ExportOptions{})) {
+        if (row.layout.area() <= MAX_PICTURE_PIXELS) session.exported.push_back(std::move(row));
+    }
+    return session.exported.size();
+}
+
+WideColours page_export_colours(const PageSession& session)
+{
+    const ViewerSession& viewer = session.viewer;
+    if (const Palette* shown = session.display.current_palette()) {
+        if (viewer.palette_chosen && shown == &viewer.palette.palette) return viewer.palette.colours;
+        return widen_palette(*shown);
+    }
+    const Palette* of_kind = palette_for_kind(viewer.kind);
+    return widen_palette(of_kind != nullptr && !session.viewing ? *of_kind : VGA_DEFAULT);
+}
+
+const std::vector<std::uint8_t>& paint_page_picture(PageSession& session, std::size_t index)
+{
+    const ManifestRow& row = session.exported.at(index);
+    const SpritePicture picture = paint_sprite(session.viewer.image, row.offset, row.layout);
+    const WideColours colours = page_export_colours(session);
+    const std::size_t row_bytes = static_cast<std::size_t>(picture.width) * RGBA_BYTES;
+    session.rgba.assign(row_bytes * static_cast<std::size_t>(picture.height), 0);
+    for (std::int32_t y = 0; y < picture.height; ++y)
+        scaled_rgba_row(picture, y, 1, colours, session.rgba.data() + row_bytes * static_cast<std::size_t>(y));
+    return session.rgba;
+}
+
+}  // namespace glymr

@@ -1,0 +1,63 @@
+#pragma once
+// One data file opened in the web page: the start-up, the viewer driven one
+// key event at a time, the palette menu and the export, as the page's script
+// calls them.
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/startup.h"
+#include "display/web_display.h"
+#include "export/manifest.h"
+
+namespace glymr {
+
+struct PageSession {
+    std::ostringstream said;    // the console, as the page shows it
+    std::ostringstream warned;  // standard error, which the page shows apart
+    Console console{said};
+    Console errors{warned};
+    PosixFileSystem fs;
+    WebDisplay display;
+    ViewerSession viewer;
+    std::string file;      // the name the file was opened by
+    int exit_status = 0;   // the program's, when the viewer was not reached
+    bool ready = false;    // waiting for the key that starts the viewer
+    bool viewing = false;  // the viewer has started
+    bool closed = false;   // Escape, or the start-up ended before the viewer
+    std::vector<ManifestRow> exported;  // the pictures of the last export plan
+    std::vector<std::uint8_t> rgba;     // the last picture painted for the page
+    std::string text;                   // the last text handed to the page
+    DacColours colours{};               // the last colours handed to the page
+};
+
+// The start-up for `file` (in the current folder) with an optional snapshot
+// base, as the program does for its command line.
+void open_page_session(PageSession& session, const std::string& file, const std::string& base);
+
+// One key event: the first starts the viewer, as the key after "Press any
+// key..." does; each later one is read as the loop reads its keys and acted
+// on. True once the viewer has closed.
+bool page_key(PageSession& session, Keystroke keystroke);
+
+// While the viewer runs, makes the palette `text` names current (a built-in
+// name, or a palette file's path, as --palette= takes them) and says so in
+// the status line. Empty, or what is wrong.
+std::string choose_page_palette(PageSession& session, const std::string& text);
+
+// The manifest's rows of an export of the open file (the records the
+// directory misses too with `scan`), those too large for a picture left out
+// as the exporter leaves them out; rows of one record share its picture.
+// Gives their number.
+std::size_t plan_page_export(PageSession& session, bool scan);
+
+// The colours the export uses: those on screen once the viewer runs (a
+// palette file's exactly as the file gives them), the file kind's before,
+// the mode's defaults for an unrecognised file.
+WideColours page_export_colours(const PageSession& session);
+
+// The picture of row `index` of the plan as RGBA rows, undrawn pixels transparent.
+const std::vector<std::uint8_t>& paint_page_picture(PageSession& session, std::size_t index);
+
+}  // namespace glymr

@@ -1,0 +1,299 @@
+// The web page in a real headless Chromium, held to the native programs: for
+// every sample file and a few hostile ones, the frames the page shows for a
+// key script are the native headless viewer's frames for the same keys, byte
+// for byte, and so are the console texts and the snapshots it downloads; its
+// zip holds the PNG pixels and manifests glymr-export writes; the page asks
+// nothing of any host but its own; a hostile file leaves it responsive.
+//
+// GLYMR_BUILD_DIR names the native build (glymr-export, the native frames
+// program, the samples), GLYMR_WEB_DIR the web build; CHROMIUM the browser.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+import { decode_png, read_zip } from './png_and_zip.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const source_dir = path.resolve(here, '../..');
+const build_dir = path.resolve(process.env.GLYMR_BUILD_DIR ?? path.join(source_dir, 'build'));
+const web_dir = path.resolve(process.env.GLYMR_WEB_DIR ?? path.join(source_dir, 'build-web'));
+const chromium = process.env.CHROMIUM ?? '/usr/bin/chromium';
+const native_frames = path.join(build_dir, 'tests', 'glymr-native-frames');
+const glymr_export = path.join(build_dir, 'glymr-export');
+
+// Every key of the viewer, a key without a character among them, and the
+// snapshot key twice; Escape at the end closes the file.
+const KEY_SCRIPT = ['x', '.', '.', 'c', 'f', 't', ']', '}', '+', 'Enter', '=', '-', '[', '{', '_', '?', ',', ',',
+                    '/', 'Space', '.', 's', '2', '3', '4', '6', '7', '1', 'ArrowDown', 'F1', 'c', 's', 'Backspace',
+                    'Escape'];
+const HOSTILE_SCRIPT = ['x', '.', 'Enter', 'Enter', '}', 'f', 'Enter', ',', 's', 'Escape'];
+
+const MIME = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
+
+let server;
+let origin;
+let browser;
+let downloads;
+const requests = [];
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'glymr-web-'));
+
+function serve(folder) {
+  return new Promise((resolve) => {
+    const files = http.createServer((request, response) => {
+      const name = path.normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)).replace(/^\/+/, '');
+      const file = path.join(folder, name || 'index.html');
+      if (!file.startsWith(folder) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+        response.writeHead(404).end();
+        return;
+      }
+      response.writeHead(200, { 'Content-Type': MIME[path.extname(file)] ?? 'application/octet-stream' });
+      response.end(fs.readFileSync(file));
+    });
+    files.listen(0, '127.0.0.1', () => resolve(files));
+  });
+}
+
+// Downloads land under their id, renamed to the name the page gave them.
+class Downloads {
+  constructor(folder, session) {
+    this.folder = folder;
+    this.names = new Map();
+    this.done = [];
+    this.waiting = [];
+    session.on('Browser.downloadWillBegin', (event) => this.names.set(event.guid, event.suggestedFilename));
+    session.on('Browser.downloadProgress', (event) => {
+      if (event.state !== 'completed') return;
+      this.done.push({ name: this.names.get(event.guid), bytes: fs.readFileSync(path.join(folder, event.guid)) });
+      this.waiting.splice(0).forEach((wake) => wake());
+    });
+  }
+
+  // The next `count` downloads finished after those taken before.
+  async take(count) {
+    while (this.done.length < count) await new Promise((wake) => this.waiting.push(wake));
+    return this.done.splice(0, count);
+  }
+}
+
+before(async () => {
+  for (const needed of [chromium, native_frames, glymr_export, path.join(web_dir, 'glymr-core.wasm')])
+    assert.ok(fs.existsSync(needed), `${needed} is missing: build it first (scripts/web_test.sh does)`);
+  server = await serve(web_dir);
+  origin = `http://127.0.0.1:${server.address().port}`;
+  const profile = fs.mkdtempSync(path.join(scratch, 'profile-'));
+  const as_root = process.getuid() === 0;
+  browser = await puppeteer.launch({
+    executablePath: chromium,
+    ignoreDefaultArgs: true,
+    pipe: true,
+    protocolTimeout: 120000,
+    args: ['--headless', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+           '--disable-sync', '--no-first-run', `--user-data-dir=${profile}`, ...(as_root ? ['--no-sandbox'] : []),
+           'about:blank'],
+  });
+  const session = await browser.target().createCDPSession();
+  const download_dir = fs.mkdtempSync(path.join(scratch, 'downloads-'));
+  await session.send('Browser.setDownloadBehavior',
+                     { behavior: 'allowAndName', downloadPath: download_dir, eventsEnabled: true });
+  downloads = new Downloads(download_dir, session);
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+  fs.rmSync(scratch, { recursive: true, force: true });
+});
+
+async function open_page() {
+  const page = await browser.newPage();
+  page.on('request', (request) => requests.push(request.url()));
+  // What the page was sent, for the native run to be sent the same.
+  await page.evaluateOnNewDocument(() => {
+    window.keys_sent = [];
+    document.addEventListener('keydown', (event) => {
+      const flag = (on) => (on ? 1 : 0);
+      const alt_graph = event.getModifierState('AltGraph');
+      window.keys_sent.push([event.key, event.code, flag(event.shiftKey), flag(event.ctrlKey && !alt_graph),
+                             flag(event.altKey && !alt_graph)].join('\t'));
+    }, true);
+  });
+  await page.goto(`${origin}/index.html`);
+  await page.waitForSelector('body[data-ready="yes"]');
+  return page;
+}
+
+async function open_file(page, file) {
+  const input = await page.$('#data-file');
+  await input.uploadFile(file);
+  await page.waitForFunction(() => /Press any key\.\.\.$|\n$/.test(document.getElementById('console').textContent));
+}
+
+// Types `keys`, reading the shown frame after every key that leaves the viewer open.
+async function type_keys(page, keys) {
+  const frames = [];
+  for (const key of keys) {
+    const before = await page.evaluate(() => window.glymmer_page.progress().keys);
+    await page.keyboard.press(key);
+    await page.waitForFunction((n) => window.glymmer_page.progress().keys > n, {}, before);
+    if (await page.evaluate(() => window.glymmer_page.progress().open)) {
+      frames.push(await page.evaluate(() => window.glymmer_page.shown()));
+    }
+  }
+  return frames;
+}
+
+// The native viewer over a copy of `file` (same name, same date) for the keys
+// the page was sent.
+function native_run(file, keys) {
+  const folder = fs.mkdtempSync(path.join(scratch, 'native-'));
+  const name = path.basename(file);
+  fs.copyFileSync(file, path.join(folder, name));
+  const { atime, mtime } = fs.statSync(file);
+  fs.utimesSync(path.join(folder, name), atime, mtime);
+  const out = fs.mkdtempSync(path.join(scratch, 'frames-'));
+  execFileSync(native_frames, [out, name], { cwd: folder, input: keys.map((k) => `${k}\n`).join('') });
+  const frames = [];
+  for (let n = 0; fs.existsSync(path.join(out, `frame-${String(n).padStart(3, '0')}.idx`)); ++n) {
+    const stem = path.join(out, `frame-${String(n).padStart(3, '0')}`);
+    frames.push({ picture: fs.readFileSync(`${stem}.idx`), palette: fs.readFileSync(`${stem}.pal`),
+                  status: fs.readFileSync(`${stem}.txt`, 'utf8') });
+  }
+  const snapshots = fs.readdirSync(folder).filter((entry) => entry.endsWith('.BMP')).sort()
+    .map((entry) => ({ name: entry, bytes: fs.readFileSync(path.join(folder, entry)) }));
+  return { frames, snapshots, console: fs.readFileSync(path.join(out, 'console.txt'), 'latin1') };
+}
+
+function assert_same_frames(web, native, label) {
+  assert.equal(web.length, native.length, `${label}: number of frames`);
+  web.forEach((frame, n) => {
+    assert.ok(Buffer.from(frame.picture).equals(native[n].picture), `${label}: frame ${n} picture`);
+    assert.ok(Buffer.from(frame.palette).equals(native[n].palette), `${label}: frame ${n} palette`);
+    assert.equal(frame.status, native[n].status, `${label}: frame ${n} status line`);
+  });
+}
+
+async function check_viewer_against_native(page, file, keys) {
+  const web_frames = await type_keys(page, keys);
+  const sent = await page.evaluate(() => window.keys_sent);
+  const native = native_run(file, sent);
+  const label = path.basename(file);
+  assert_same_frames(web_frames, native.frames, label);
+  assert.equal(await page.$eval('#console', (box) => box.textContent), native.console, `${label}: console`);
+  const snapshots = await downloads.take(native.snapshots.length);
+  assert.deepEqual(snapshots.map((s) => s.name), native.snapshots.map((s) => s.name), `${label}: snapshot names`);
+  snapshots.forEach((snapshot, n) =>
+    assert.ok(snapshot.bytes.equals(native.snapshots[n].bytes), `${label}: ${snapshot.name} bytes`));
+  return { frames: web_frames, snapshots };
+}
+
+// The canvas shows each index in its palette's colour, widened to 8 bits.
+async function check_canvas(page, frame) {
+  const shown = await page.$eval('#screen', (canvas) =>
+    Array.from(canvas.getContext('2d').getImageData(0, 0, 320, 200).data));
+  const widen = (c) => ((c & 63) << 2) | ((c & 63) >> 4);
+  for (let i = 0; i < 64000; ++i) {
+    const colour = frame.picture[i] * 3;
+    const expected = [widen(frame.palette[colour]), widen(frame.palette[colour + 1]),
+                      widen(frame.palette[colour + 2]), 255];
+    assert.deepEqual(shown.slice(4 * i, 4 * i + 4), expected, `canvas pixel ${i}`);
+  }
+}
+
+async function check_export_against_native(page, file) {
+  await page.$eval('#scan', (box) => { box.checked = true; });
+  await page.click('#export');
+  const [zip] = await downloads.take(1);
+  const stem = path.basename(file).replace(/\.[^.]*$/, '');
+  assert.equal(zip.name, `${stem}.zip`);
+  const entries = read_zip(zip.bytes);
+  const out = fs.mkdtempSync(path.join(scratch, 'export-'));
+  execFileSync(glymr_export, [file, '--scan', '--quiet', '--out', out]);
+  const written = fs.readdirSync(out).sort();
+  assert.deepEqual([...entries.keys()].sort(), written.map((name) => `${stem}/${name}`), `${stem}: zip entries`);
+  for (const name of written) {
+    const ours = entries.get(`${stem}/${name}`);
+    const theirs = fs.readFileSync(path.join(out, name));
+    if (!name.endsWith('.png')) {
+      assert.ok(ours.equals(theirs), `${stem}: ${name}`);
+      continue;
+    }
+    const [a, b] = [decode_png(ours), decode_png(theirs)];
+    assert.deepEqual([a.width, a.height], [b.width, b.height], `${stem}: ${name} size`);
+    assert.ok(a.rgba.equals(b.rgba), `${stem}: ${name} pixels`);
+  }
+  return written.length;
+}
+
+const samples = ['FIGHTER.WC1', 'CAPSHIP.WC2', 'COCKPIT.WC1', 'SHIPS.PAK', 'SPRITES.SHP', 'CHUNKS.IFF'];
+
+for (const sample of samples) {
+  test(`${sample}: the page shows, saves and exports what the native programs do`, async () => {
+    const file = path.join(build_dir, 'samples', sample);
+    const page = await open_page();
+    await open_file(page, file);
+    assert.ok((await check_export_against_native(page, file)) > 2, 'pictures and manifests exported');
+    const { frames, snapshots } = await check_viewer_against_native(page, file, KEY_SCRIPT);
+    // A frame for every key but the closing Escape; both s keys saved.
+    assert.equal(frames.length, KEY_SCRIPT.length - 1);
+    assert.deepEqual(snapshots.map((s) => s.name), ['GLYMR000.BMP', 'GLYMR001.BMP']);
+    await check_canvas(page, frames.at(-1));
+    // The status line under the canvas, a snapshot's note beside it (which
+    // may stay up through the frames after it).
+    for (const frame of frames) {
+      const [text, note] = frame.status.split('\n');
+      if (note) assert.equal(frame.status_line, `${text} | ${note}`);
+      else assert.ok(frame.status_line === text || frame.status_line.startsWith(`${text} | `), frame.status_line);
+    }
+    assert.ok(frames.some((frame) => frame.status_line.endsWith('| saved GLYMR001.BMP')), 'the snapshot note is shown');
+    assert.equal(await page.$eval('#picker', (picker) => picker.hidden), false, 'Escape returns to the picker');
+    await page.close();
+  });
+}
+
+// Files whose bytes were never meant for the viewer.
+function hostile_files() {
+  const folder = fs.mkdtempSync(path.join(scratch, 'hostile-'));
+  let state = 0x2545f491;
+  const random = Buffer.alloc(16 << 20);
+  for (let i = 0; i < random.length; ++i) {
+    state ^= state << 13; state ^= state >>> 17; state ^= state << 5;
+    random[i] = state & 0xff;
+  }
+  const regression = path.join(source_dir, 'fuzz', 'regressions', 'fuzz_directory');
+  const files = {
+    'RANDOM.DAT': random,
+    'RANDOM.SHP': random.subarray(0, 1 << 20),
+    'SIZE.PAK': Buffer.from([0xff, 0xff, 0xff, 0xff, 0x10, 0, 0, 0, 0x10]),
+    'CHUNK.IFF': Buffer.from([0x46, 0x4f, 0x52, 0x4d, 0, 0, 0, 0, 0x53, 0x48, 0x41, 0x50, 0x7f, 0xff, 0xff, 0xff,
+                              0x0c, 0, 0, 0, 0x08, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]),
+    'EMPTY.DAT': Buffer.alloc(0),
+  };
+  for (const entry of fs.existsSync(regression) ? fs.readdirSync(regression) : [])
+    files[`${entry.slice(0, 8).toUpperCase()}.SHP`] = fs.readFileSync(path.join(regression, entry)).subarray(1);
+  return Object.entries(files).map(([name, bytes]) => {
+    fs.writeFileSync(path.join(folder, name), bytes);
+    return path.join(folder, name);
+  });
+}
+
+test('hostile files: the page stays responsive and shows what the native viewer shows', async () => {
+  const page = await open_page();
+  for (const file of hostile_files()) {
+    await open_file(page, file);
+    await check_viewer_against_native(page, file, HOSTILE_SCRIPT);
+    assert.equal(await page.evaluate(() => 1 + 1), 2, `${path.basename(file)}: the page still answers`);
+  }
+  await page.close();
+});
+
+test('no request leaves the page\'s own host', () => {
+  assert.ok(requests.length > 0);
+  const elsewhere = requests.filter((url) => !url.startsWith(`${origin}/`) && !/^(blob|data):/.test(url));
+  assert.deepEqual(elsewhere, []);
+});
