@@ -4,6 +4,7 @@
 #include "app/status_line.h"
 #include "display/palettes.h"
 #include "export/picture_colours.h"
+#include "export/record_scan.h"
 #include "export/export_file.h"
 #include "export/sprite_picture.h"
 
@@ -64,10 +65,13 @@ std::size_t plan_page_export(PageSession& session, bool scan)
     session.exported.clear();
     if (session.closed) return 0;
     const ViewerSession& viewer = session.viewer;
-    for (ManifestRow& row :
-         plan_pictures(viewer.image, *viewer.directory, scan, picture_stem(session.file), ExportOptions{})) {
+    // The scan spends from the exporter's budget, and says so when it stops.
+    ScanWork scan_work{scan_budget(viewer.image.size)};
+    for (ManifestRow& row : plan_pictures(viewer.image, *viewer.directory, scan, picture_stem(session.file),
+                                          ExportOptions{}, scan_work)) {
         if (row.layout.area() <= MAX_PICTURE_PIXELS) session.exported.push_back(std::move(row));
     }
+    if (scan_work.stopped()) session.errors.say(session.file + ": " + scan_stop_message(scan_work) + "\n");
     return session.exported.size();
 }
 
