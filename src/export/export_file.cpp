@@ -258,7 +258,7 @@ int export_loaded_file(const std::string& file, const std::string& path, const F
     if (work.stopped()) say_error(world.errors, file + ": " + directory_stop_message(work));
 
     ScanWork scan_work{scan_budget(image.size)};
-    const std::vector<ManifestRow> planned =
+    std::vector<ManifestRow> planned =
         plan_pictures(image, *directory, options.scan, picture_stem(file), options, scan_work);
     if (scan_work.stopped()) say_error(world.errors, file + ": " + scan_stop_message(scan_work));
     if (make_folder(file, folder, options, world.errors, outputs.folder_created) != 0) return -1;
@@ -270,6 +270,13 @@ int export_loaded_file(const std::string& file, const std::string& path, const F
     const Palette* of_kind = palette_for_kind(detection.kind);
     const WideColours palette =
         world.palette ? world.palette->colours : widen_palette(of_kind ? *of_kind : VGA_DEFAULT);
+    // The manifest tells the importer which colours the pictures are in.
+    const std::string palette_label =
+        world.palette ? world.palette->name : std::string(palette_name(of_kind ? *of_kind : VGA_DEFAULT));
+    for (ManifestRow& row : planned) {
+        row.palette = palette_label;
+        if (options.format == PictureFormat::bmp) row.background = options.background.value_or(0);
+    }
     // Read before the new manifest takes its place.
     const std::vector<std::string> earlier = options.force ? pictures_listed(folder) : std::vector<std::string>{};
     PicturesWritten& written = outputs.pictures;

@@ -17,7 +17,7 @@ struct Field {
     bool missing = false;
 };
 
-constexpr std::size_t FIELD_COUNT = 15;
+constexpr std::size_t FIELD_COUNT = 17;
 using Fields = std::array<Field, FIELD_COUNT>;
 
 Field number(std::string_view name, std::int64_t value) { return {name, std::to_string(value)}; }
@@ -28,6 +28,8 @@ Fields fields_of(const ManifestRow& row)
     const SpriteLayout& l = row.layout;
     Field index = number("index", row.index);
     index.missing = row.source == RecordSource::scan;
+    Field background = number("background", row.background.value_or(0));
+    background.missing = !row.background;
     return {{
         text("picture", row.picture),
         index,
@@ -44,6 +46,8 @@ Fields fields_of(const ManifestRow& row)
         number("rows", l.rows),
         text("ended", l.end.ended_normally ? "normal" : "cut"),
         text("source", row.source == RecordSource::scan ? "scan" : "directory"),
+        text("palette", row.palette),
+        background,
     }};
 }
 

@@ -2,6 +2,7 @@
 // The list of what an export wrote: one row per picture, as JSON and as CSV
 // with the same columns in the same order.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,12 +20,15 @@ struct ManifestRow {
     SpriteLayout layout;
     std::int32_t scale = 1;
     RecordSource source = RecordSource::directory;
+    std::string palette;  // the palette's name, as the command line gives it
+    std::optional<std::uint8_t> background;  // the index of undrawn pixels, in a BMP only
 };
 
 // picture, index, offset, end, right, left, top, bottom, origin_x,
 // origin_y, width, height, rows, ended ("normal" or "cut"), source
-// ("directory" or "scan"). The origin, width and height are in the
-// picture's own pixels, scale included; a scan find has no index.
+// ("directory" or "scan"), palette, background. The origin, width and
+// height are in the picture's own pixels, scale included; a scan find has
+// no index, a PNG no background. The importer reads them all back.
 std::string manifest_json(const std::vector<ManifestRow>& rows);
 std::string manifest_csv(const std::vector<ManifestRow>& rows);
 

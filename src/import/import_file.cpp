@@ -226,7 +226,7 @@ int import_file(const ImportOptions& options, const ImportWorld& world)
     if (std::string problem = load_manifest(folder, world.fs, entries); !problem.empty())
         return fail(world, problem);
     PaletteChoice palette;
-    if (std::string problem = choose_palette(options.palette, entries, data.detection.kind, world.fs, palette);
+    if (std::string problem = choose_picture_palette(options.palette, entries, data.detection.kind, world.fs, palette);
         !problem.empty())
         return fail(world, problem);
 

@@ -1,21 +1,13 @@
 #include "import/import_palette.h"
 
-#include "data/file_name.h"
 #include "display/palettes.h"
-#include "export/export_options.h"
 
 namespace glymr {
 
-std::string choose_palette(const std::string& option, const std::vector<ManifestEntry>& entries, FormatKind kind,
-                           FileSystem& fs, PaletteChoice& chosen)
+std::string choose_picture_palette(const std::string& option, const std::vector<ManifestEntry>& entries,
+                                   FormatKind kind, FileSystem& fs, PaletteChoice& chosen)
 {
-    if (!option.empty()) {
-        if (const Palette* built_in = palette_named(option)) {
-            chosen = built_in_palette(upper_case(option), *built_in);
-            return "";
-        }
-        return read_palette_file(option, fs, chosen);
-    }
+    if (!option.empty()) return choose_palette(option, fs, chosen);
     std::string named;
     for (const ManifestEntry& entry : entries) {
         if (entry.palette.empty() || entry.palette == named) continue;
@@ -25,7 +17,8 @@ std::string choose_palette(const std::string& option, const std::vector<Manifest
     }
     if (named.empty()) {
         const Palette* of_kind = palette_for_kind(kind);
-        chosen = built_in_palette("", of_kind != nullptr ? *of_kind : VGA_DEFAULT);
+        const Palette& palette = of_kind != nullptr ? *of_kind : VGA_DEFAULT;
+        chosen = built_in_palette(palette_name(palette), palette);
         return "";
     }
     const Palette* built_in = palette_named(named);

@@ -12,10 +12,11 @@
 namespace glymr {
 
 // `option` is the --palette text (empty when not given): a built-in name or
-// a palette file. Without it, the manifest's palette must be a built-in one;
-// a manifest that names none means the palette of the file's kind, as the
-// export chose. Empty when `chosen` is filled; otherwise what is wrong.
-std::string choose_palette(const std::string& option, const std::vector<ManifestEntry>& entries, FormatKind kind,
-                           FileSystem& fs, PaletteChoice& chosen);
+// a palette file. Without it, the manifest's palette must be a built-in one
+// (a palette file is named there only by its name, so it must be given
+// again); a manifest that names none means the palette of the file's kind,
+// as the export chose. Empty when `chosen` is filled; otherwise what is wrong.
+std::string choose_picture_palette(const std::string& option, const std::vector<ManifestEntry>& entries,
+                                   FormatKind kind, FileSystem& fs, PaletteChoice& chosen);
 
 }  // namespace glymr

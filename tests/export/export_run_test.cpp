@@ -67,7 +67,7 @@ TEST_F(ExportRun, WritesAPictureForEveryDirectoryEntryAndTheManifests)
     ASSERT_EQ(csv.size(), 1 + fighter_.sprite_offsets.size());
     for (std::size_t i = 0; i < fighter_.sprite_offsets.size(); ++i) {
         const std::vector<std::string> row = fields_of(csv[i + 1]);
-        ASSERT_EQ(row.size(), 15u);
+        ASSERT_EQ(row.size(), 17u);
         EXPECT_EQ(row[0], "FIGHTER_000" + std::to_string(i) + ".png");
         EXPECT_EQ(row[1], std::to_string(i));
         EXPECT_EQ(row[2], std::to_string(fighter_.sprite_offsets[i]));

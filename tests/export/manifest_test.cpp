@@ -21,6 +21,7 @@ std::vector<ManifestRow> two_rows()
     listed.layout.min_y = -1;
     listed.layout.max_y = 0;
     listed.scale = 3;
+    listed.palette = "WC1";
 
     ManifestRow found = listed;
     found.picture = "A \"quoted\", name.png";
@@ -28,15 +29,17 @@ std::vector<ManifestRow> two_rows()
     found.offset = 54;
     found.layout.end = {false, 60};
     found.source = RecordSource::scan;
+    found.background = 7;
     return {listed, found};
 }
 
 TEST(Manifest, CsvHasOneRowPerPictureWithScaledPlacesAndNoIndexForScanFinds)
 {
     EXPECT_EQ(manifest_csv(two_rows()),
-              "picture,index,offset,end,right,left,top,bottom,origin_x,origin_y,width,height,rows,ended,source\n"
-              "THRUST_0000.png,0,24,54,2,1,1,0,3,3,12,6,2,normal,directory\n"
-              "\"A \"\"quoted\"\", name.png\",,54,60,2,1,1,0,3,3,12,6,2,cut,scan\n");
+              "picture,index,offset,end,right,left,top,bottom,origin_x,origin_y,width,height,rows,ended,source,palette,"
+              "background\n"
+              "THRUST_0000.png,0,24,54,2,1,1,0,3,3,12,6,2,normal,directory,WC1,\n"
+              "\"A \"\"quoted\"\", name.png\",,54,60,2,1,1,0,3,3,12,6,2,cut,scan,WC1,7\n");
 }
 
 TEST(Manifest, JsonHasTheSameColumns)
@@ -45,10 +48,12 @@ TEST(Manifest, JsonHasTheSameColumns)
               "[\n"
               "  {\"picture\": \"THRUST_0000.png\", \"index\": 0, \"offset\": 24, \"end\": 54, \"right\": 2, "
               "\"left\": 1, \"top\": 1, \"bottom\": 0, \"origin_x\": 3, \"origin_y\": 3, \"width\": 12, "
-              "\"height\": 6, \"rows\": 2, \"ended\": \"normal\", \"source\": \"directory\"},\n"
+              "\"height\": 6, \"rows\": 2, \"ended\": \"normal\", \"source\": \"directory\", \"palette\": \"WC1\", "
+              "\"background\": null},\n"
               "  {\"picture\": \"A \\\"quoted\\\", name.png\", \"index\": null, \"offset\": 54, \"end\": 60, "
               "\"right\": 2, \"left\": 1, \"top\": 1, \"bottom\": 0, \"origin_x\": 3, \"origin_y\": 3, \"width\": 12, "
-              "\"height\": 6, \"rows\": 2, \"ended\": \"cut\", \"source\": \"scan\"}\n"
+              "\"height\": 6, \"rows\": 2, \"ended\": \"cut\", \"source\": \"scan\", \"palette\": \"WC1\", "
+              "\"background\": 7}\n"
               "]\n");
 }
 

@@ -54,6 +54,19 @@ TEST_P(UntouchedRoundTrip, GivesTheFileBackByteForByteFromPngAndBmp)
     }
 }
 
+// Saved again by a paint program as RGBA, the palette's duplicate colours
+// among them: each pixel goes back to the index the record had.
+TEST_P(UntouchedRoundTrip, GivesTheFileBackFromPicturesSavedAgainAsRgba)
+{
+    const fs::path folder = dir_ / "pictures";
+    ASSERT_EQ(export_to(folder).status, 0);
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".png") save_rgba(entry.path(), load_picture(entry.path()));
+    const Ran ran = run_import_args({data().string(), folder.string(), "--out", (dir_ / "new").string()});
+    EXPECT_EQ(ran.status, IMPORT_WRITTEN) << ran.err;
+    EXPECT_EQ(read_file(dir_ / "new"), original_.bytes);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryKind, UntouchedRoundTrip, ::testing::ValuesIn(every_kind()), kind_case_name);
 
 TEST(UntouchedRoundTrip, GivesEverySampleFileBack)
@@ -214,6 +227,93 @@ TEST_P(EditedSprite, ShowsTheEditAndLeavesEveryOtherSpriteAsItWas)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, EditedSprite, ::testing::ValuesIn(every_kind()), kind_case_name);
+
+}  // namespace
+}  // namespace glymr::testing
+
+namespace glymr::testing {
+namespace {
+
+Bytes be32(std::uint32_t value)
+{
+    return {static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
+            static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
+}
+
+// One SHAP chunk of two tables.
+WrittenFile plain_iff()
+{
+    std::mt19937 random(41);
+    return write_iff_file({{"SHAP", {random_table(random, 2, 0), random_table(random, 2, 0)}}});
+}
+
+// A byte behind the form: no longer a tree of chunks.
+Bytes iff_with_a_stray_byte()
+{
+    Bytes bytes = plain_iff().bytes;
+    bytes.push_back(0);
+    return bytes;
+}
+
+// The SHAP chunk moved whole into the data of a chunk of another name,
+// where only the tag search finds it.
+Bytes iff_with_the_tag_inside_other_data()
+{
+    const Bytes inner = plain_iff().bytes;
+    const Bytes chunk(inner.begin() + 12, inner.end());
+    Bytes bytes{'F', 'O', 'R', 'M'};
+    const Bytes form_length = be32(static_cast<std::uint32_t>(4 + 8 + chunk.size()));
+    bytes.insert(bytes.end(), form_length.begin(), form_length.end());
+    for (char c : std::string("SPRXDATA")) bytes.push_back(static_cast<std::uint8_t>(c));
+    const Bytes data_length = be32(static_cast<std::uint32_t>(chunk.size()));
+    bytes.insert(bytes.end(), data_length.begin(), data_length.end());
+    bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+    return bytes;
+}
+
+struct Unrebuildable {
+    std::string name;
+    std::string file;
+    std::function<Bytes()> bytes;
+    int picture;
+    std::string reason;
+};
+
+class GrowthRefused : public ::testing::TestWithParam<Unrebuildable> {};
+
+TEST_P(GrowthRefused, SaysWhyButStillChangesARecordInPlace)
+{
+    const Unrebuildable& c = GetParam();
+    TempDir dir;
+    const fs::path data = dir / c.file;
+    write_file(data, c.bytes());
+    ASSERT_EQ(run_export_args({data.string(), "--scan", "--out", (dir / "p").string()}).status, 0);
+    const std::string stem = fs::path(c.file).stem().string();
+    const fs::path picture = dir / "p" / picture_name(stem, c.picture);
+    const ReadPicture before = load_picture(picture);
+
+    save_rgba(picture, grown(before));
+    const Ran refused = run_import_args({data.string(), (dir / "p").string(), "--out", (dir / "grown").string()});
+    EXPECT_EQ(refused.status, IMPORT_FAILED);
+    EXPECT_NE(refused.err.find("cannot grow: " + c.reason), std::string::npos) << refused.err;
+    EXPECT_FALSE(fs::exists(dir / "grown"));
+
+    save_rgba(picture, one_pixel_changed(before));
+    const Ran in_place = run_import_args({data.string(), (dir / "p").string(), "--out", (dir / "edited").string()});
+    EXPECT_EQ(in_place.status, IMPORT_WRITTEN) << in_place.err;
+    EXPECT_NE(in_place.out.find(": in place"), std::string::npos) << in_place.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, GrowthRefused,
+    ::testing::Values(
+        Unrebuildable{"IffThatIsNoTree", "STRAY.IFF", iff_with_a_stray_byte, 0,
+                      "the file does not read as a tree of IFF chunks"},
+        Unrebuildable{"TagInsideAnotherChunk", "INSIDE.IFF", iff_with_the_tag_inside_other_data, 2,
+                      "its shape table at offset"},
+        Unrebuildable{"RecordOnlyTheScanFinds", "FIGHTER.WC1", [] { return fighter_file(11).bytes; }, 7,
+                      "no entry lists the record"}),
+    [](const ::testing::TestParamInfo<Unrebuildable>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace glymr::testing

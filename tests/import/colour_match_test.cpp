@@ -1,0 +1,98 @@
+#include "import/colour_match.h"
+
+#include <gtest/gtest.h>
+
+namespace glymr {
+namespace {
+
+// Every index i is the grey (i, i, i), except that 2, 5 and 9 share (50, 50, 50).
+WideColours greys_with_duplicates()
+{
+    WideColours colours{};
+    for (std::size_t i = 0; i < 256; ++i) colours[3 * i] = colours[3 * i + 1] = colours[3 * i + 2] = static_cast<std::uint8_t>(i);
+    for (std::size_t i : {2, 5, 9}) colours[3 * i] = colours[3 * i + 1] = colours[3 * i + 2] = 50;
+    return colours;
+}
+
+ReadPicture rgba_row(const std::vector<std::array<std::uint8_t, 4>>& pixels)
+{
+    ReadPicture read;
+    read.width = static_cast<std::int32_t>(pixels.size());
+    read.height = 1;
+    for (const auto& p : pixels) read.rgba.insert(read.rgba.end(), p.begin(), p.end());
+    return read;
+}
+
+SpritePicture original_row(const std::vector<int>& indices)  // -1: not drawn
+{
+    SpritePicture original;
+    original.width = static_cast<std::int32_t>(indices.size());
+    original.height = 1;
+    for (int index : indices) {
+        original.pixels.push_back(static_cast<std::uint8_t>(index < 0 ? 0 : index));
+        original.drawn.push_back(index < 0 ? 0 : 1);
+    }
+    return original;
+}
+
+TEST(ColourMatch, PrefersTheRecordsIndexThenTheLowestAndKeepsIndexZeroDrawn)
+{
+    const WideColours colours = greys_with_duplicates();
+    const SpritePicture original = original_row({9, -1, 7, 40, 0});
+    const ReadPicture read = rgba_row({{50, 50, 50, 255},    // the record's 9 has this colour: 9
+                                       {50, 50, 50, 255},    // nothing drawn there: the lowest, 2
+                                       {50, 50, 50, 255},    // the record's 7 is another colour: 2
+                                       {40, 40, 40, 0},      // alpha 0: not drawn
+                                       {0, 0, 0, 255}});     // black is index 0, and drawn
+    const MatchedPicture matched = match_colours(read, {colours, original});
+    ASSERT_EQ(matched.problem, "");
+    EXPECT_EQ(matched.picture.drawn, (std::vector<bool>{true, true, true, false, true}));
+    EXPECT_EQ(matched.picture.pixels[0], 9);
+    EXPECT_EQ(matched.picture.pixels[1], 2);
+    EXPECT_EQ(matched.picture.pixels[2], 2);
+    EXPECT_EQ(matched.picture.pixels[4], 0);
+}
+
+TEST(ColourMatch, ColourNotInThePaletteIsAnErrorUnlessTheNearestIsAskedFor)
+{
+    WideColours colours = greys_with_duplicates();
+    colours[3 * 100] = 1;  // (1, 100, 100) is in no entry; (101, 101, 101) is the nearest
+    const SpritePicture original = original_row({-1, -1});
+    const ReadPicture read = rgba_row({{3, 3, 3, 255}, {99, 103, 101, 255}});
+    const MatchedPicture refused = match_colours(read, {colours, original});
+    EXPECT_EQ(refused.problem, "pixel (1, 0) has colour #636765, which the palette does not hold "
+                               "(--nearest takes the nearest)");
+    const MatchedPicture nearest = match_colours(read, {colours, original, 0, true});
+    EXPECT_EQ(nearest.problem, "");
+    EXPECT_EQ(nearest.nearest, 1);
+    EXPECT_EQ(nearest.picture.pixels[1], 101);
+}
+
+TEST(ColourMatch, IndexedPictureInTheExportsPaletteKeepsItsIndicesEvenWhereColoursRepeat)
+{
+    const WideColours colours = greys_with_duplicates();
+    ReadPicture read = rgba_row({{50, 50, 50, 255}, {0, 0, 0, 0}});
+    read.indexed = true;
+    read.indices = {5, 9};
+    read.palette.assign(colours.begin(), colours.begin() + 30);  // the first ten entries suffice
+    const MatchedPicture matched = match_colours(read, {colours, original_row({9, -1})});
+    EXPECT_EQ(matched.picture.pixels[0], 5);
+    EXPECT_FALSE(matched.picture.drawn[1]);
+}
+
+TEST(ColourMatch, BmpPixelsOfTheBackgroundIndexAreNotDrawn)
+{
+    const WideColours colours = greys_with_duplicates();
+    ReadPicture read = rgba_row({{7, 7, 7, 255}, {8, 8, 8, 255}});
+    read.indexed = read.bmp = true;
+    read.indices = {7, 8};
+    read.palette.assign(colours.begin(), colours.end());
+    const SpritePicture original = original_row({-1, 8});
+    const ColourChoice choice{colours, original, 7};
+    const MatchedPicture matched = match_colours(read, choice);
+    EXPECT_EQ(matched.picture.drawn, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(same_as_exported(matched.picture, read, choice));
+}
+
+}  // namespace
+}  // namespace glymr

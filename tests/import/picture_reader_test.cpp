@@ -1,0 +1,174 @@
+#include "import/picture_reader.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include "export/bmp_picture.h"
+#include "import/png_write.h"
+#include "support/test_support.h"
+
+namespace glymr::testing {
+namespace {
+
+using Rgba = std::vector<std::uint8_t>;
+
+struct PngCase {
+    std::string name;
+    PngSpec spec;
+    Rgba expected;                    // 8-bit RGBA of each pixel
+    std::vector<std::uint8_t> indices;  // palette pictures only
+};
+
+Bytes written(const PngSpec& spec)
+{
+    TempDir dir;
+    write_png(dir / "p.png", spec);
+    return read_file(dir / "p.png");
+}
+
+PngSpec spec(std::uint32_t width, std::uint32_t height, int colour_type, int bit_depth, Bytes rows)
+{
+    PngSpec s;
+    s.width = width;
+    s.height = height;
+    s.colour_type = colour_type;
+    s.bit_depth = bit_depth;
+    s.rows = std::move(rows);
+    return s;
+}
+
+PngSpec with_palette(PngSpec s, Bytes palette, Bytes alpha = {})
+{
+    s.palette = std::move(palette);
+    s.alpha = std::move(alpha);
+    return s;
+}
+
+PngSpec interlaced(PngSpec s)
+{
+    s.interlaced = true;
+    return s;
+}
+
+// Four pixels: a colour, a transparent one, a half transparent white, another colour.
+const Rgba FOUR{10, 20, 30, 255, 0, 0, 0, 0, 255, 255, 255, 128, 1, 2, 3, 255};
+
+const std::vector<PngCase> CASES{
+    {"Rgba8", spec(4, 1, PNG_COLOR_TYPE_RGBA, 8, FOUR), FOUR, {}},
+    {"Rgba16",
+     spec(4, 1, PNG_COLOR_TYPE_RGBA, 16, {10, 10, 20, 20, 30, 30, 255, 255, 0, 0, 0, 0, 0, 0, 0, 0,
+                                          255, 255, 255, 255, 255, 255, 128, 128, 1, 1, 2, 2, 3, 3, 255, 255}),
+     FOUR, {}},
+    {"Rgb8", spec(2, 1, PNG_COLOR_TYPE_RGB, 8, {10, 20, 30, 1, 2, 3}), {10, 20, 30, 255, 1, 2, 3, 255}, {}},
+    {"Grey1", spec(4, 1, PNG_COLOR_TYPE_GRAY, 1, {0xB0}),
+     {255, 255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255, 255, 255, 255, 255}, {}},
+    {"Grey4", spec(2, 1, PNG_COLOR_TYPE_GRAY, 4, {0x8F}), {0x88, 0x88, 0x88, 255, 255, 255, 255, 255}, {}},
+    {"Grey16", spec(1, 1, PNG_COLOR_TYPE_GRAY, 16, {0x40, 0x40}), {0x40, 0x40, 0x40, 255}, {}},
+    {"GreyAlpha8", spec(2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {7, 0, 9, 255}), {7, 7, 7, 0, 9, 9, 9, 255}, {}},
+    {"Palette2Bits",
+     with_palette(spec(4, 1, PNG_COLOR_TYPE_PALETTE, 2, {0x1B}), {10, 20, 30, 0, 0, 0, 255, 255, 255, 1, 2, 3},
+                  {255, 0, 128}),
+     FOUR, {0, 1, 2, 3}},
+    {"Palette8Interlaced",
+     interlaced(with_palette(spec(2, 2, PNG_COLOR_TYPE_PALETTE, 8, {1, 0, 0, 1}), {10, 20, 30, 1, 2, 3})),
+     {1, 2, 3, 255, 10, 20, 30, 255, 10, 20, 30, 255, 1, 2, 3, 255}, {1, 0, 0, 1}},
+    {"Rgba8Interlaced", interlaced(spec(2, 2, PNG_COLOR_TYPE_RGBA, 8, Rgba(FOUR))), FOUR, {}},
+};
+
+class PngReading : public ::testing::TestWithParam<PngCase> {};
+
+TEST_P(PngReading, GivesEightBitRgbaAndTheIndicesOfAnIndexedPicture)
+{
+    const PngCase& c = GetParam();
+    ReadPicture picture;
+    ASSERT_EQ(read_picture(written(c.spec), picture), "");
+    EXPECT_EQ(picture.width, static_cast<std::int32_t>(c.spec.width));
+    EXPECT_EQ(picture.height, static_cast<std::int32_t>(c.spec.height));
+    EXPECT_EQ(picture.rgba, c.expected);
+    EXPECT_EQ(picture.indexed, !c.indices.empty());
+    EXPECT_EQ(picture.indices, c.indices);
+}
+
+INSTANTIATE_TEST_SUITE_P(ColourTypesAndDepths, PngReading, ::testing::ValuesIn(CASES),
+                         [](const ::testing::TestParamInfo<PngCase>& info) { return info.param.name; });
+
+Bytes bmp_of_two_rows()
+{
+    SpritePicture picture;
+    picture.width = 3;
+    picture.height = 2;
+    picture.pixels = {1, 2, 3, 4, 5, 6};
+    picture.drawn.assign(6, 1);
+    WideColours colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = static_cast<std::uint8_t>(i / 3);
+    const std::string bmp = encode_bmp_picture(picture, colours, 1, 0);
+    return Bytes(bmp.begin(), bmp.end());
+}
+
+TEST(BmpReading, ReadsTheExportersBmpBottomUpAndATopDownOne)
+{
+    const Bytes bottom_up = bmp_of_two_rows();
+    Bytes top_down = bottom_up;
+    // Height -2, and the two stored rows (4 bytes each with padding) swapped.
+    top_down[22] = 0xFE, top_down[23] = top_down[24] = top_down[25] = 0xFF;
+    const std::size_t pixels_at = bottom_up.size() - 8;
+    std::copy_n(bottom_up.begin() + static_cast<std::ptrdiff_t>(pixels_at), 4, top_down.end() - 4);
+    std::copy_n(bottom_up.begin() + static_cast<std::ptrdiff_t>(pixels_at + 4), 4, top_down.end() - 8);
+    for (const Bytes& bytes : {bottom_up, top_down}) {
+        ReadPicture picture;
+        ASSERT_EQ(read_picture(bytes, picture), "");
+        EXPECT_TRUE(picture.bmp);
+        EXPECT_EQ(picture.indices, (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6}));
+        EXPECT_EQ(picture.palette.size(), 768u);
+        EXPECT_EQ(std::vector<std::uint8_t>(picture.rgba.begin() + 4, picture.rgba.begin() + 8),
+                  (std::vector<std::uint8_t>{2, 2, 2, 255}));
+    }
+}
+
+struct BrokenCase {
+    std::string name;
+    Bytes bytes;
+    std::string message;
+};
+
+Bytes png_cut(std::size_t keep)
+{
+    Bytes bytes = written(spec(4, 1, PNG_COLOR_TYPE_RGBA, 8, FOUR));
+    bytes.resize(keep);
+    return bytes;
+}
+
+// 8192 x 4096 pixels, twice the most the importer takes, at one bit each.
+Bytes png_too_large() { return written(spec(8192, 4096, PNG_COLOR_TYPE_GRAY, 1, Bytes(1024 * 4096, 0))); }
+
+Bytes bmp_with(std::size_t at, std::uint8_t value)
+{
+    Bytes bytes = bmp_of_two_rows();
+    bytes[at] = value;
+    return bytes;
+}
+
+TEST(BrokenPictures, AreRefusedWithTheReason)
+{
+    Bytes palette_short = written(with_palette(spec(2, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1}), {9, 9, 9}));
+    Bytes bmp_cut = bmp_of_two_rows();
+    bmp_cut.resize(bmp_cut.size() - 3);
+    const std::vector<BrokenCase> cases{
+        {"Empty", {}, "neither a PNG nor a BMP picture"},
+        {"PngCutInItsPixels", png_cut(50), "PNG: "},
+        {"PngTooLarge", png_too_large(), "too large"},
+        {"PaletteEntryMissing", palette_short, "palette entry 1"},
+        {"Bmp24Bits", bmp_with(28, 24), "only uncompressed 8-bit"},
+        {"BmpCut", bmp_cut, "ends inside its pixels"},
+        {"BmpTooWide", bmp_with(21, 0x7F), "out of range"},
+    };
+    for (const BrokenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReadPicture picture;
+        const std::string problem = read_picture(c.bytes, picture);
+        EXPECT_NE(problem.find(c.message), std::string::npos) << problem;
+    }
+}
+
+}  // namespace
+}  // namespace glymr::testing
