@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # A long fuzzing run of every target, all at once, each from its kept corpus.
 # Reports per target the executions, executions per second and how many of
-# the lines of src/data and src/render (those linked into the targets) its
-# grown corpus reaches. Inputs that crash or break an invariant are copied to
-# fuzz/regressions/<target>/, and the script fails.
+# the lines of src/data, src/render and src/import (those linked into the
+# targets) its grown corpus reaches. Inputs that crash or break an invariant
+# are copied to fuzz/regressions/<target>/, and the script fails.
 #   scripts/fuzz_long.sh [executions per target, default 10000000] [target...]
 # Without targets named, every target runs.
 # The grown corpora stay in build-fuzz/long/<target>/corpus; with
@@ -41,13 +41,15 @@ for job in "${jobs[@]}"; do wait "$job" || failed=1; done
 objects=("build-fuzz-cov/fuzz/${targets[0]}")
 for t in "${targets[@]:1}"; do objects+=(-object "build-fuzz-cov/fuzz/$t"); done
 
-line_coverage() {  # "covered/total lines (percent)" of src/data and src/render under profile $1
-  llvm-cov report "${objects[@]}" -instr-profile="$1" src/data src/render 2>/dev/null |
+line_coverage() {  # "covered/total lines (percent)" of src/data, src/render and src/import under profile $1
+  llvm-cov report "${objects[@]}" -instr-profile="$1" src/data src/render src/import 2>/dev/null |
     awk '$1 == "TOTAL" { printf "%d/%d lines (%s)", $8 - $9, $8, $10 }'
 }
 
 profiles=()
-printf '\n%-16s %12s %10s  %s\n' target executions exec/s "coverage of src/data + src/render"
+printf '
+%-16s %12s %10s  %s
+' target executions exec/s "coverage of src/data + src/render + src/import"
 for t in "${targets[@]}"; do
   done_line=$(grep -E '^Done [0-9]+ runs in [0-9]+ second' "$work/$t/log" | tail -1 || true)
   executions=$(awk '{print $2}' <<<"$done_line")
@@ -71,7 +73,7 @@ for t in "${targets[@]}"; do
 done
 llvm-profdata merge -sparse "${profiles[@]}" -o "$work/all.profdata"
 printf '%-16s %12s %10s  %s\n' "all targets" "" "" "$(line_coverage "$work/all.profdata")"
-echo "fuzz_long: per file: llvm-cov report ${objects[*]} -instr-profile=$work/all.profdata src/data src/render"
+echo "fuzz_long: per file: llvm-cov report ${objects[*]} -instr-profile=$work/all.profdata src/data src/render src/import"
 
 if [ "$failed" -ne 0 ]; then
   echo "fuzz_long: FAILED (logs in $work)" >&2

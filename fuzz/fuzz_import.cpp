@@ -1,0 +1,70 @@
+// The importer's reading of what a user hands it: manifest.json, and the
+// pictures (PNG of any kind, BMP) with their colours matched to a palette.
+// Beyond surviving, a manifest read is made only of rows that name a file
+// of the folder, and a picture read has the storage its size says, within
+// the importer's limit, and every pixel it marks drawn is one it does not
+// take for transparent.
+//
+// Input: byte 0 = settings (bit 0: a picture rather than a manifest; bit 1:
+// the nearest colour for colours not in the palette), byte 1 = a BMP's
+// background index; the rest = the file.
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "display/palettes.h"
+#include "fuzz_input.h"
+#include "import/colour_match.h"
+#include "import/manifest_reader.h"
+#include "import/picture_reader.h"
+
+namespace {
+
+void check_manifest(std::string_view text)
+{
+    std::vector<glymr::ManifestEntry> entries;
+    if (!glymr::read_manifest(text, entries).empty()) return;
+    for (const glymr::ManifestEntry& entry : entries) {
+        glymr::fuzz::check(!entry.picture.empty() && entry.picture.find('/') == std::string::npos,
+                           "a picture is a file of the manifest's folder");
+        glymr::fuzz::check(entry.width > 0 && entry.height > 0 && entry.offset >= 0,
+                           "sizes and offsets are in range");
+    }
+}
+
+void check_picture(std::span<const std::uint8_t> bytes, bool nearest, std::uint8_t background)
+{
+    using namespace glymr;
+    ReadPicture read;
+    if (!read_picture(bytes, read).empty()) return;
+    const auto area = static_cast<std::size_t>(read.width) * static_cast<std::size_t>(read.height);
+    fuzz::check(read.width > 0 && read.height > 0 && static_cast<std::int64_t>(area) <= MAX_IMPORT_PIXELS,
+                "the picture's size is within the limit");
+    fuzz::check(read.rgba.size() == 4 * area && (!read.indexed || read.indices.size() == area),
+                "the pixels fill the picture");
+
+    static const WideColours colours = widen_palette(VGA_DEFAULT);
+    const SpritePicture nothing_drawn;
+    const MatchedPicture matched = match_colours(read, {colours, nothing_drawn, background, nearest});
+    if (!matched.problem.empty()) return;
+    fuzz::check(matched.picture.pixels.size() == area && matched.picture.drawn.size() == area,
+                "the matched picture has every pixel");
+    for (std::size_t at = 0; at < area; ++at) {
+        const bool transparent = read.bmp ? read.indices[at] == background : read.rgba[4 * at + 3] == 0;
+        fuzz::check(matched.picture.drawn[at] == !transparent, "exactly the opaque pixels are drawn");
+    }
+    fuzz::check(nearest || matched.nearest == 0, "no nearest colour unless asked for");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    glymr::fuzz::FuzzInput input(data, size, 2);
+    const std::vector<std::uint8_t>& file = input.image().data;
+    if ((input.setting(0) & 1) == 0)
+        check_manifest({reinterpret_cast<const char*>(file.data()), file.size()});
+    else
+        check_picture(file, (input.setting(0) & 2) != 0, input.setting(1));
+    return 0;
+}
