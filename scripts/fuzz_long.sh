@@ -47,9 +47,7 @@ line_coverage() {  # "covered/total lines (percent)" of src/data, src/render and
 }
 
 profiles=()
-printf '
-%-16s %12s %10s  %s
-' target executions exec/s "coverage of src/data + src/render + src/import"
+printf '\n%-16s %12s %10s  %s\n' target executions exec/s "coverage of src/data + src/render + src/import"
 for t in "${targets[@]}"; do
   done_line=$(grep -E '^Done [0-9]+ runs in [0-9]+ second' "$work/$t/log" | tail -1 || true)
   executions=$(awk '{print $2}' <<<"$done_line")
