@@ -118,18 +118,32 @@ void expect_window_shows(const testing::Screenshot& shot, const Geometry& window
     EXPECT_GT(compared, 1000);
 }
 
+// The real program on the sample in a private X server of width x height,
+// the prompt answered and its window focused.
+struct WindowedViewer {
+    WindowedViewer(int width, int height)
+        : x(width, height), dir(), glymr(GLYMR_BINARY, {SAMPLE}, dir.path(), {"DISPLAY=" + x.display()})
+    {
+        EXPECT_TRUE(std::filesystem::exists(SAMPLE)) << SAMPLE << " is made by the build (glymr-samples)";
+        EXPECT_TRUE(x.running());
+        glymr.send("\n");  // the answer to "Press any key..."
+        window = x.wait_for_window("Glymmer");
+        focused = window && x.run({"xdotool", "windowfocus", "--sync", *window});
+    }
+
+    testing::XSession x;
+    TempDir dir;  // the current folder, where snapshots land
+    testing::Spawned glymr;
+    std::optional<std::string> window;
+    bool focused = false;
+};
+
 TEST(Window, TypedCommandsWriteTheSnapshotsOfTheInProcessViewer)
 {
-    ASSERT_TRUE(std::filesystem::exists(SAMPLE)) << SAMPLE << " is made by the build (glymr-samples)";
-    testing::XSession x(1280, 1024);
-    ASSERT_TRUE(x.running());
-
-    TempDir real_dir, in_process_dir;
-    testing::Spawned glymr(GLYMR_BINARY, {SAMPLE}, real_dir.path(), {"DISPLAY=" + x.display()});
-    glymr.send("\n");  // the answer to "Press any key..."
-    auto window = x.wait_for_window("Glymmer");
-    ASSERT_TRUE(window) << "no window appeared";
-    ASSERT_TRUE(x.run({"xdotool", "windowfocus", "--sync", *window}));
+    WindowedViewer viewer(1280, 1024);
+    ASSERT_TRUE(viewer.focused) << "no window appeared";
+    auto& [x, real_dir, glymr, window, focused] = viewer;
+    TempDir in_process_dir;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
     auto in_process = run_in_process(in_process_dir);
@@ -161,16 +175,11 @@ TEST(Window, TypedCommandsWriteTheSnapshotsOfTheInProcessViewer)
 // picture letterboxed in it, and Alt+Enter again puts the window back.
 TEST(Window, AltEnterWithoutAWindowManagerPlacesThePictureRight)
 {
-    ASSERT_TRUE(std::filesystem::exists(SAMPLE)) << SAMPLE << " is made by the build (glymr-samples)";
     // The first window, 960x720, leaves a margin all round on this screen.
-    testing::XSession x(1000, 800);
-    ASSERT_TRUE(x.running());
-    TempDir real_dir, in_process_dir;
-    testing::Spawned glymr(GLYMR_BINARY, {SAMPLE}, real_dir.path(), {"DISPLAY=" + x.display()});
-    glymr.send("\n");
-    auto window = x.wait_for_window("Glymmer");
-    ASSERT_TRUE(window) << "no window appeared";
-    ASSERT_TRUE(x.run({"xdotool", "windowfocus", "--sync", *window}));
+    WindowedViewer viewer(1000, 800);
+    ASSERT_TRUE(viewer.focused) << "no window appeared";
+    auto& [x, real_dir, glymr, window, focused] = viewer;
+    TempDir in_process_dir;
     const RecordedFrame first = run_in_process(in_process_dir).frames.front();
     const Geometry windowed = window_geometry(x, *window);
     ASSERT_EQ(windowed.width, 960);
