@@ -18,6 +18,7 @@ namespace glymr {
 namespace {
 
 using testing::Bytes;
+using testing::names_in;
 using testing::TempDir;
 
 // Longer than the file's buffer, so that both of its paths are taken.
@@ -94,15 +95,6 @@ std::vector<Case> cases()
         {"a link appearing meanwhile", create_new, NOTHING, link, EEXIST, create, std::nullopt},
         {"a link appearing meanwhile, replaced", replace, NOTHING, link, 0, create, new_bytes()},
     };
-}
-
-std::vector<std::string> names_in(const std::filesystem::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // Writes new_bytes() in pieces of 1 byte, then more than the buffer, then 10 bytes.

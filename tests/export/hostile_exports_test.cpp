@@ -24,6 +24,7 @@ namespace glymr {
 namespace {
 
 using testing::Bytes;
+using testing::names_in;
 using testing::SpriteRecord;
 using testing::TempDir;
 
@@ -68,15 +69,6 @@ Bytes small_then_large()
 }
 
 const Bytes FIGHTER = testing::fighter_file(5).bytes;  // 7 sprites, a WC1 fighter
-
-std::vector<std::string> names_in(const std::filesystem::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 std::vector<std::string> csv_lines(const std::filesystem::path& path)
 {

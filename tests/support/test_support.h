@@ -44,6 +44,8 @@ private:
 
 void write_file(const std::filesystem::path& path, const Bytes& bytes);
 Bytes read_file(const std::filesystem::path& path);
+// The names of the entries of `folder`, sorted.
+std::vector<std::string> names_in(const std::filesystem::path& folder);
 
 struct RunResult {
     int exit_status = -1;  // 0..255, or -1 when the program did not exit normally
