@@ -4,10 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <thread>
 
 #include "e2e/in_process_run.h"
-#include "e2e/x_session.h"
 #include "render/bmp.h"
 #include "support/test_support.h"
 
@@ -80,30 +78,6 @@ TEST_F(SnapshotSafety, FullDiskLeavesNoCutOffPictureAndEarlierFilesIntact)
         names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"GLYMR000.BMP"});
     EXPECT_EQ(testing::read_file(pictures / "GLYMR000.BMP"), earlier);
-}
-
-TEST(RealViewerSnapshot, AFileSizeLimitMakesItSayTheSaveFailedInsteadOfEnding)
-{
-    const std::string sample = std::string(GLYMR_BUILD_DIR) + "/samples/FIGHTER.WC1";
-    ASSERT_TRUE(std::filesystem::exists(sample)) << sample << " is made by the build (glymr-samples)";
-    testing::XSession x(800, 600);
-    ASSERT_TRUE(x.running());
-    TempDir pictures;
-    // ulimit -f 32: half a snapshot.
-    testing::ChildSettings limited;
-    limited.file_size_limit = 32 * 1024;
-    testing::Spawned glymr(GLYMR_BINARY, {sample}, pictures.path(), {"DISPLAY=" + x.display()}, limited);
-    glymr.send("\n");  // the answer to "Press any key..."
-    const auto window = x.wait_for_window("Glymmer");
-    ASSERT_TRUE(window) << "no window appeared";
-    ASSERT_TRUE(x.run({"xdotool", "windowfocus", "--sync", *window}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_TRUE(x.type_keys({"s", "Escape"}));
-    const testing::RunResult result = glymr.finish(30);
-    EXPECT_FALSE(result.timed_out);
-    EXPECT_EQ(result.exit_status, 0) << result.err;
-    EXPECT_NE(result.out.find(READY + "Unable to write GLYMR000.BMP.\n"), std::string::npos) << result.out;
-    EXPECT_TRUE(std::filesystem::is_empty(pictures.path())) << "no cut-off picture, no temporary file";
 }
 
 }  // namespace

@@ -121,8 +121,8 @@ void expect_window_shows(const testing::Screenshot& shot, const Geometry& window
 // The real program on the sample in a private X server of width x height,
 // the prompt answered and its window focused.
 struct WindowedViewer {
-    WindowedViewer(int width, int height)
-        : x(width, height), dir(), glymr(GLYMR_BINARY, {SAMPLE}, dir.path(), {"DISPLAY=" + x.display()})
+    WindowedViewer(int width, int height, const testing::ChildSettings& settings = {})
+        : x(width, height), dir(), glymr(GLYMR_BINARY, {SAMPLE}, dir.path(), {"DISPLAY=" + x.display()}, settings)
     {
         EXPECT_TRUE(std::filesystem::exists(SAMPLE)) << SAMPLE << " is made by the build (glymr-samples)";
         EXPECT_TRUE(x.running());
@@ -217,6 +217,22 @@ TEST(Window, ClosingTheWindowEndsNormally)
     EXPECT_FALSE(result.timed_out);
     EXPECT_EQ(result.exit_status, 0) << result.err;
     EXPECT_TRUE(result.out.ends_with("Happy hunting!")) << result.out;
+}
+
+TEST(Window, AFileSizeLimitMakesTheSnapshotSayItFailedInsteadOfEndingTheViewer)
+{
+    // ulimit -f 32: half a snapshot.
+    testing::ChildSettings limited;
+    limited.file_size_limit = 32 * 1024;
+    WindowedViewer viewer(800, 600, limited);
+    ASSERT_TRUE(viewer.focused) << "no window appeared";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(viewer.x.type_keys({"s", "Escape"}));
+    const testing::RunResult result = viewer.glymr.finish(30);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_NE(result.out.find("Happy hunting!Unable to write GLYMR000.BMP.\n"), std::string::npos) << result.out;
+    EXPECT_TRUE(std::filesystem::is_empty(viewer.dir.path())) << "no cut-off picture, no temporary file";
 }
 
 }  // namespace
