@@ -256,6 +256,51 @@ for (const sample of samples) {
   });
 }
 
+// A JASC-PAL file whose 8-bit colours are not all widened 6-bit ones, so
+// that the exact colours of the export differ from those on screen.
+function palette_file() {
+  const lines = ['JASC-PAL', '0100', '256'];
+  for (let i = 0; i < 256; ++i) lines.push(`${i} ${(i * 7) & 255} ${255 - i}`);
+  const file = path.join(fs.mkdtempSync(path.join(scratch, 'palette-')), 'SUNSET.PAL');
+  fs.writeFileSync(file, `${lines.join('\r\n')}\r\n`);
+  return file;
+}
+
+test('palette menu: built-in palettes and a palette file, on screen, in the status line and in the export', async () => {
+  const file = path.join(build_dir, 'samples', 'FIGHTER.WC1');
+  const page = await open_page();
+  await open_file(page, file);
+  await type_keys(page, ['x']);
+  await page.select('#palette', 'VGA');
+  let shown = await page.evaluate(() => window.glymmer_page.shown());
+  assert.match(shown.status_line, /\| palette VGA \|/);
+  const native = native_run(file, ['x\tKeyX\t0\t0\t0']);
+  assert.ok(!Buffer.from(shown.palette).equals(native.frames[0].palette), 'VGA differs from the file kind\'s palette');
+
+  const colours = palette_file();
+  await (await page.$('#palette-file')).uploadFile(colours);
+  await page.waitForFunction(() => /palette SUNSET\.PAL/.test(document.getElementById('status').textContent));
+  shown = await page.evaluate(() => window.glymmer_page.shown());
+  assert.equal(shown.palette[3 * 2 + 1], 14 >> 2, 'the file\'s colours, narrowed to 6 bits, are on screen');
+  assert.equal(await page.$eval('#palette-problem', (note) => note.textContent), '');
+
+  await page.click('#export');
+  const [zip] = await downloads.take(1);
+  const entries = read_zip(zip.bytes);
+  const out = fs.mkdtempSync(path.join(scratch, 'export-'));
+  execFileSync(glymr_export, [file, '--palette', colours, '--quiet', '--out', out]);
+  for (const name of fs.readdirSync(out).filter((entry) => entry.endsWith('.png'))) {
+    const [a, b] = [decode_png(entries.get(`FIGHTER/${name}`)), decode_png(fs.readFileSync(path.join(out, name)))];
+    assert.ok(a.rgba.equals(b.rgba), `${name} in the palette file's own colours`);
+  }
+
+  // A file that is no palette is turned down and leaves the colours as they were.
+  await (await page.$('#palette-file')).uploadFile(file);
+  await page.waitForFunction(() => document.getElementById('palette-problem').textContent !== '');
+  assert.ok((await page.evaluate(() => window.glymmer_page.shown())).status_line.includes('palette SUNSET.PAL'));
+  await page.close();
+});
+
 // Files whose bytes were never meant for the viewer.
 function hostile_files() {
   const folder = fs.mkdtempSync(path.join(scratch, 'hostile-'));
