@@ -67,30 +67,34 @@ std::size_t plan_page_export(PageSession& session, bool scan)
     const ViewerSession& viewer = session.viewer;
     // The scan spends from the exporter's budget, and says so when it stops.
     ScanWork scan_work{scan_budget(viewer.image.size)};
+    // The manifest tells the importer which colours the pictures are in.
+    const std::string palette = page_export_palette(session).name;
     for (ManifestRow& row : plan_pictures(viewer.image, *viewer.directory, scan, picture_stem(session.file),
                                           ExportOptions{}, scan_work)) {
+        row.palette = palette;
         if (row.layout.area() <= MAX_PICTURE_PIXELS) session.exported.push_back(std::move(row));
     }
     if (scan_work.stopped()) session.errors.say(session.file + ": " + scan_stop_message(scan_work) + "\n");
     return session.exported.size();
 }
 
-WideColours page_export_colours(const PageSession& session)
+PaletteChoice page_export_palette(const PageSession& session)
 {
     const ViewerSession& viewer = session.viewer;
-    if (const Palette* shown = session.display.current_palette()) {
-        if (viewer.palette_chosen && shown == &viewer.palette.palette) return viewer.palette.colours;
-        return widen_palette(*shown);
+    const Palette* shown = session.display.current_palette();
+    if (shown != nullptr && viewer.palette_chosen && shown == &viewer.palette.palette) return viewer.palette;
+    if (shown == nullptr) {
+        const Palette* of_kind = palette_for_kind(viewer.kind);
+        shown = of_kind != nullptr && !session.viewing ? of_kind : &VGA_DEFAULT;
     }
-    const Palette* of_kind = palette_for_kind(viewer.kind);
-    return widen_palette(of_kind != nullptr && !session.viewing ? *of_kind : VGA_DEFAULT);
+    return built_in_palette(palette_name(*shown), *shown);
 }
 
 const std::vector<std::uint8_t>& paint_page_picture(PageSession& session, std::size_t index)
 {
     const ManifestRow& row = session.exported.at(index);
     const SpritePicture picture = paint_sprite(session.viewer.image, row.offset, row.layout);
-    const WideColours colours = page_export_colours(session);
+    const WideColours colours = page_export_palette(session).colours;
     const std::size_t row_bytes = static_cast<std::size_t>(picture.width) * RGBA_BYTES;
     session.rgba.assign(row_bytes * static_cast<std::size_t>(picture.height), 0);
     for (std::int32_t y = 0; y < picture.height; ++y)

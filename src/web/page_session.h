@@ -52,10 +52,10 @@ std::string choose_page_palette(PageSession& session, const std::string& text);
 // Gives their number.
 std::size_t plan_page_export(PageSession& session, bool scan);
 
-// The colours the export uses: those on screen once the viewer runs (a
-// palette file's exactly as the file gives them), the file kind's before,
-// the mode's defaults for an unrecognised file.
-WideColours page_export_colours(const PageSession& session);
+// The palette the export is in: the one on screen once the viewer runs (a
+// palette file's colours exactly as the file gives them), the file kind's
+// before, the mode's defaults for an unrecognised file.
+PaletteChoice page_export_palette(const PageSession& session);
 
 // The picture of row `index` of the plan as RGBA rows, undrawn pixels transparent.
 const std::vector<std::uint8_t>& paint_page_picture(PageSession& session, std::size_t index);
