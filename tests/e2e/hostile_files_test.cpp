@@ -10,6 +10,9 @@
 #include <fstream>
 
 #include "app/help_text.h"
+#include "crafted_files.h"
+#include "data/directory.h"
+#include "data/directory_fixtures.h"
 #include "data/container_writer.h"
 #include "e2e/in_process_run.h"
 #include "render/screen.h"
@@ -72,7 +75,18 @@ struct HostileFile {
     Bytes bytes;
     std::string verdict;
     int sprites;
+    std::string errors = "";  // standard error
+    std::string typed = "";   // when typed otherwise than stored
+    std::string beside = "";  // a folder made beside the file
 };
+
+// The line standard error gets when the directory walks of `bytes` stop at their budget.
+std::string stopped_walks(const Bytes& bytes)
+{
+    DirectoryWork work{directory_budget(static_cast<std::int64_t>(bytes.size()))};
+    work.budget.spent = work.budget.limit;
+    return directory_stop_message(work) + "\n";
+}
 
 const std::string NOT_A_SHAPE_FILE = "You sure this is a WC1/2/Priv graphics file?";
 
@@ -107,6 +121,25 @@ std::vector<HostileFile> files_that_reach_the_viewer()
          far_reaching_sprite(),
          "Privateer/Armada SHP",
          1},
+        // Read literally, these two take minutes to hours.
+        {"64 KiB of chunks sharing one chain of tables",
+         "chain.iff",
+         "CHAIN.IFF",
+         chunks_sharing_one_chain(64 << 10),
+         "Privateer/Armada IFF",
+         0,
+         stopped_walks(chunks_sharing_one_chain(64 << 10))},
+        {"1 MiB of entries all leading to one sub-file",
+         "shared.wc1",
+         "SHARED.WC1",
+         sub_file_shared_by_every_entry(1 << 20),
+         "WC1 fighter",
+         0,
+         stopped_walks(sub_file_shared_by_every_entry(1 << 20))},
+        {"a file in a folder whose name says SHP", "x.shp/fighter.wc1", "X.SHP/FIGHTER.WC1",
+         testing::wc1_fighter_file(), "WC1 fighter", 4},
+        {"a folder of the file's name, in other letters, beside it", "Fighter.wc1", "FIGHTER.WC1",
+         testing::wc1_fighter_file(), "WC1 fighter", 4, "", "fighter.wc1", "FIGHTER.WC1"},
     };
 }
 
@@ -136,12 +169,14 @@ TEST(HostileFiles, ReachTheViewerWithTheDirectoryFoundAndEndNormally)
     TempDir dir;
     for (const HostileFile& file : files_that_reach_the_viewer()) {
         SCOPED_TRACE(file.description);
+        if (!file.beside.empty()) std::filesystem::create_directory(dir / file.beside);
+        std::filesystem::create_directories((dir / file.name).parent_path());
         testing::write_file(dir / file.name, file.bytes);
-        const testing::RunResult result = run_and_close(dir.path(), file.name);
+        const testing::RunResult result = run_and_close(dir.path(), file.typed.empty() ? file.name : file.typed);
         EXPECT_FALSE(result.timed_out);
         EXPECT_EQ(result.exit_status, 0) << result.err;
         EXPECT_EQ(result.out, console_up_to_the_viewer(file));
-        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.err, file.errors);
     }
 }
 

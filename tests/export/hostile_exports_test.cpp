@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "crafted_files.h"
+#include "data/directory.h"
 #include "export/export_fixtures.h"
 #include "export/png_read.h"
 #include "render/sprite_record.h"
@@ -69,6 +71,14 @@ Bytes small_then_large()
 }
 
 const Bytes FIGHTER = testing::fighter_file(5).bytes;  // 7 sprites, a WC1 fighter
+
+// The line that tells of directory walks stopped by their budget in `bytes`.
+std::string stop_after(const Bytes& bytes)
+{
+    DirectoryWork work{directory_budget(static_cast<std::int64_t>(bytes.size()))};
+    work.budget.spent = work.budget.limit;
+    return directory_stop_message(work);
+}
 
 std::vector<std::string> csv_lines(const std::filesystem::path& path)
 {
@@ -279,6 +289,45 @@ std::vector<HostileExport> hostile_exports()
          [](const TempDir& dir) { EXPECT_EQ(expect_whole_export(dir / "FIGHTER"), 7u); }},
         {"--help on a full disk", fighter({"--help"}), full_output, 1, "",
          "glymr-export: cannot write to standard output\n", nothing_to_check},
+        // Read literally, the next three take minutes to hours.
+        {"64 KiB of chunks sharing one chain of tables",
+         [](const TempDir& dir) {
+             return write_one(dir, "CHAIN.IFF", chunks_sharing_one_chain(64 << 10), {"CHAIN.IFF"});
+         },
+         plain, 0, "CHAIN.IFF: Privateer/Armada IFF, 0 pictures in CHAIN/\n",
+         "glymr-export: CHAIN.IFF: " + stop_after(chunks_sharing_one_chain(64 << 10)) +
+             "\nglymr-export: warning: CHAIN.IFF: no sprites found in this Privateer/Armada IFF file\n",
+         nothing_to_check},
+        {"1 MiB of entries all leading to one sub-file",
+         [](const TempDir& dir) {
+             return write_one(dir, "SHARED.WC1", sub_file_shared_by_every_entry(1 << 20), {"SHARED.WC1"});
+         },
+         plain, 0, "SHARED.WC1: WC1 fighter, 0 pictures in SHARED/\n",
+         "glymr-export: SHARED.WC1: " + stop_after(sub_file_shared_by_every_entry(1 << 20)) +
+             "\nglymr-export: warning: SHARED.WC1: no sprites found in this WC1 fighter file\n",
+         nothing_to_check},
+        {"--scan of 1 MiB of rows that look right from every start",
+         [](const TempDir& dir) {
+             return write_one(dir, "ROWS.DAT", rows_plausible_from_every_start(1 << 20), {"--scan", "ROWS.DAT"});
+         },
+         plain, 0, "ROWS.DAT: unrecognised, 0 pictures in ROWS/ (0 found by scan)\n",
+         "glymr-export: warning: ROWS.DAT: not recognised as any kind of data file (\"You sure this is a WC1/2/Priv "
+         "graphics file?\"); no sprites found\n",
+         nothing_to_check},
+        {"a file in a folder whose name says SHP",
+         [](const TempDir& dir) {
+             std::filesystem::create_directory(dir / "x.shp");
+             return write_one(dir, "x.shp/FIGHTER.WC1", FIGHTER, {"--out", "c", "x.shp/FIGHTER.WC1"});
+         },
+         plain, 0, "x.shp/FIGHTER.WC1: WC1 fighter, 7 pictures in c/\n", "",
+         [](const TempDir& dir) { EXPECT_EQ(expect_whole_export(dir / "c"), 7u); }},
+        {"a folder of the file's name, in other letters, beside it",
+         [](const TempDir& dir) {
+             std::filesystem::create_directory(dir / "FIGHTER.WC1");
+             return write_one(dir, "Fighter.wc1", FIGHTER, {"fighter.wc1"});
+         },
+         plain, 0, "fighter.wc1: WC1 fighter, 7 pictures in fighter/\n", "",
+         [](const TempDir& dir) { EXPECT_EQ(expect_whole_export(dir / "fighter"), 7u); }},
     };
 }
 

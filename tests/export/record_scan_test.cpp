@@ -231,7 +231,8 @@ std::vector<ByteString> overlapping_records()
             case 0: {
                 // Whole half the time, cut into otherwise.
                 const ByteString sprite = testing::random_sprite(random, length(random), length(random) / 4 + 1);
-                const std::size_t from = small(random) < 2 ? 0 : static_cast<std::size_t>(length(random)) % sprite.size();
+                const std::size_t from =
+                    small(random) < 2 ? 0 : static_cast<std::size_t>(length(random)) % sprite.size();
                 bytes.insert(bytes.end(), sprite.begin() + static_cast<std::ptrdiff_t>(from), sprite.end());
                 break;
             }
