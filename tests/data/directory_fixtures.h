@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "data/directory.h"
 #include "data/file_image.h"
 #include "support/test_support.h"
 
@@ -72,6 +73,14 @@ inline Bytes iff_file()
     Bytes tables = le_words({0x14, 0x0C, 0x10, 0, 0, 0x0C, 0x08, 0});
     bytes.insert(bytes.end(), tables.begin(), tables.end());
     return bytes;
+}
+
+// The line that tells of directory walks stopped by their budget in a file of `size` bytes.
+inline std::string walks_stopped_message(std::size_t size)
+{
+    DirectoryWork work{directory_budget(static_cast<std::int64_t>(size))};
+    work.budget.spent = work.budget.limit;
+    return directory_stop_message(work);
 }
 
 }  // namespace glymr::testing

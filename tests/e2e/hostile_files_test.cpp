@@ -11,7 +11,6 @@
 
 #include "app/help_text.h"
 #include "crafted_files.h"
-#include "data/directory.h"
 #include "data/directory_fixtures.h"
 #include "data/container_writer.h"
 #include "e2e/in_process_run.h"
@@ -80,13 +79,6 @@ struct HostileFile {
     std::string beside = "";  // a folder made beside the file
 };
 
-// The line standard error gets when the directory walks of `bytes` stop at their budget.
-std::string stopped_walks(const Bytes& bytes)
-{
-    DirectoryWork work{directory_budget(static_cast<std::int64_t>(bytes.size()))};
-    work.budget.spent = work.budget.limit;
-    return directory_stop_message(work) + "\n";
-}
 
 const std::string NOT_A_SHAPE_FILE = "You sure this is a WC1/2/Priv graphics file?";
 
@@ -128,14 +120,14 @@ std::vector<HostileFile> files_that_reach_the_viewer()
          chunks_sharing_one_chain(64 << 10),
          "Privateer/Armada IFF",
          0,
-         stopped_walks(chunks_sharing_one_chain(64 << 10))},
+         testing::walks_stopped_message(chunks_sharing_one_chain(64 << 10).size()) + "\n"},
         {"1 MiB of entries all leading to one sub-file",
          "shared.wc1",
          "SHARED.WC1",
          sub_file_shared_by_every_entry(1 << 20),
          "WC1 fighter",
          0,
-         stopped_walks(sub_file_shared_by_every_entry(1 << 20))},
+         testing::walks_stopped_message(sub_file_shared_by_every_entry(1 << 20).size()) + "\n"},
         {"a file in a folder whose name says SHP", "x.shp/fighter.wc1", "X.SHP/FIGHTER.WC1",
          testing::wc1_fighter_file(), "WC1 fighter", 4},
         {"a folder of the file's name, in other letters, beside it", "Fighter.wc1", "FIGHTER.WC1",

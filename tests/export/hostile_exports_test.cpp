@@ -16,7 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "crafted_files.h"
-#include "data/directory.h"
+#include "data/directory_fixtures.h"
 #include "export/export_fixtures.h"
 #include "export/png_read.h"
 #include "render/sprite_record.h"
@@ -71,14 +71,6 @@ Bytes small_then_large()
 }
 
 const Bytes FIGHTER = testing::fighter_file(5).bytes;  // 7 sprites, a WC1 fighter
-
-// The line that tells of directory walks stopped by their budget in `bytes`.
-std::string stop_after(const Bytes& bytes)
-{
-    DirectoryWork work{directory_budget(static_cast<std::int64_t>(bytes.size()))};
-    work.budget.spent = work.budget.limit;
-    return directory_stop_message(work);
-}
 
 std::vector<std::string> csv_lines(const std::filesystem::path& path)
 {
@@ -295,7 +287,7 @@ std::vector<HostileExport> hostile_exports()
              return write_one(dir, "CHAIN.IFF", chunks_sharing_one_chain(64 << 10), {"CHAIN.IFF"});
          },
          plain, 0, "CHAIN.IFF: Privateer/Armada IFF, 0 pictures in CHAIN/\n",
-         "glymr-export: CHAIN.IFF: " + stop_after(chunks_sharing_one_chain(64 << 10)) +
+         "glymr-export: CHAIN.IFF: " + testing::walks_stopped_message(chunks_sharing_one_chain(64 << 10).size()) +
              "\nglymr-export: warning: CHAIN.IFF: no sprites found in this Privateer/Armada IFF file\n",
          nothing_to_check},
         {"1 MiB of entries all leading to one sub-file",
@@ -303,7 +295,7 @@ std::vector<HostileExport> hostile_exports()
              return write_one(dir, "SHARED.WC1", sub_file_shared_by_every_entry(1 << 20), {"SHARED.WC1"});
          },
          plain, 0, "SHARED.WC1: WC1 fighter, 0 pictures in SHARED/\n",
-         "glymr-export: SHARED.WC1: " + stop_after(sub_file_shared_by_every_entry(1 << 20)) +
+         "glymr-export: SHARED.WC1: " + testing::walks_stopped_message(sub_file_shared_by_every_entry(1 << 20).size()) +
              "\nglymr-export: warning: SHARED.WC1: no sprites found in this WC1 fighter file\n",
          nothing_to_check},
         {"--scan of 1 MiB of rows that look right from every start",
