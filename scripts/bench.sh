@@ -13,8 +13,8 @@ build=build-bench
 echo "bench: configuring $build (Release, with the benchmarks)"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DGLYMR_BENCH=ON >/dev/null
 echo "bench: compiling"
-cmake --build "$build" -j "$(nproc)" --target glymr glymr_samples glymr_bench_data glymr_bench_render \
-  glymr_bench_display glymr_minimal_sdl glymr_window_probe >/dev/null
+cmake --build "$build" -j "$(nproc)" --target glymr glymr-export glymr_samples glymr_bench_data glymr_bench_render \
+  glymr_bench_display glymr_minimal_sdl glymr_window_probe glymr_hostile_bench_files >/dev/null
 
 results=$(mktemp -d)
 xvfb_pids=()
@@ -90,6 +90,29 @@ for _ in 1 2 3 4 5 6 7; do
   first_frame "$build/glymr" "$sample" >>"$results/start_viewer"
 done
 peak_memory 1280x1024
+
+# Files whose tables or rows point back into themselves, each against the
+# same program on a sample brought to the same size with bytes no walk reads:
+# the viewer to its first frame, and glymr-export --scan from start to end.
+files=$results/files
+"$build/bench/glymr_hostile_bench_files" "$files" "$build/samples"
+startup_files=(CHAIN_512K.IFF CHUNKS_512K.IFF CHAIN_2048K.IFF CHUNKS_2048K.IFF
+  SHARED_512K.WC1 FIGHTER_512K.WC1 SHARED_2048K.WC1 FIGHTER_2048K.WC1)
+echo "bench: start to first frame on the hostile files and the samples beside them, 7 runs of each in turn"
+for _ in 1 2 3 4 5 6 7; do
+  for f in "${startup_files[@]}"; do
+    "$probe" -- "$build/glymr" "$files/$f" 2>/dev/null | awk '/^first_frame_ms/ { print $2 }' >>"$results/start_$f"
+  done
+done
+echo "bench: glymr-export --scan on a hostile file and a sample of its size, 7 runs of each in turn"
+for _ in 1 2 3 4 5 6 7; do
+  for f in ROWS_1024K.DAT FIGHTER_1024K.WC1; do
+    rm -rf "$results/export"
+    began=$(date +%s%N)
+    "$build/glymr-export" --scan --quiet --out "$results/export" "$files/$f" 2>/dev/null
+    echo $((($(date +%s%N) - began) / 1000)) >>"$results/scan_$f"
+  done
+done
 echo "bench: CPU while the viewer waits 10 s for a key"
 "$probe" --idle 10 -- "$build/glymr" "$sample" | awk '/^idle_cpu_percent/ { print $2 }' >"$results/idle_viewer"
 
@@ -146,6 +169,26 @@ def peak_memory_row(figure, label, target):
             f"{minimal / MIB:.1f} MiB", f"{extra:+.2f} MiB", f"<= +{target} MiB",
             "met" if extra <= target else "missed", "-")
 
+def hostile_rows():
+    """The whole program on the hostile files against the same program on a
+    sample of the same size; start-up must grow at most 5x from 512 KiB to
+    2 MiB (four times the bytes)."""
+    median = lambda name: statistics.median(numbers(name)) / 1e3
+    rows = []
+    for label, hostile, sample, sample_name in (
+            ("chunks sharing one chain", "CHAIN_{}.IFF", "CHUNKS_{}.IFF", "CHUNKS.IFF"),
+            ("entries sharing one sub-file", "SHARED_{}.WC1", "FIGHTER_{}.WC1", "FIGHTER.WC1")):
+        for size, shown in (("512K", "512 KiB"), ("2048K", "2 MiB")):
+            rows.append(ratio_row(f"start to first frame, {shown} of {label}", median("start_" + hostile.format(size)),
+                                  f"glymr on {sample_name} brought to {shown}", median("start_" + sample.format(size)),
+                                  0))
+        rows.append(ratio_row(f"start-up growth 512 KiB to 2 MiB, {label}", median("start_" + hostile.format("2048K")),
+                              "the same at 512 KiB", median("start_" + hostile.format("512K")), 5))
+    rows.append(ratio_row("glymr-export --scan, 1 MiB of rows right from every start",
+                          median("scan_ROWS_1024K.DAT") / 1e3, "the same on FIGHTER.WC1 brought to 1 MiB",
+                          median("scan_FIGHTER_1024K.WC1") / 1e3, 0))
+    return rows
+
 idle = numbers("idle_viewer")[0]
 memcpy_64000 = ("memcpy 64000 B", "BM_memcpy_64000")
 lz4_hc_9 = ("LZ4 HC 9", "BM_lz4_scene/level:9")
@@ -169,6 +212,7 @@ rows = [
                   "BM_write_65078/real_time", 1.5),
     ratio_row("start to first frame under Xvfb (median of 7)", statistics.median(numbers("start_viewer")) / 1e3,
               "minimal SDL program", statistics.median(numbers("start_minimal")) / 1e3, 1.2),
+    *hostile_rows(),
     peak_memory_row("peak memory, FIGHTER.WC1, 1280x1024 screen", "1280x1024", 1),
     peak_memory_row("peak memory, FIGHTER.WC1, 2560x1440 screen", "2560x1440", 1),
     ("CPU while idle 10 s waiting for a key", f"{idle:.2f} %", "-", "-", "-", "< 1 %",
