@@ -2,16 +2,14 @@
 // same sprites: a file of 1600 sprites, the directory's limit, exported to
 // PNG and BMP files, against decoding each of them into the screen.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench_ships.h"
 #include "data/container_writer.h"
 #include "data/directory.h"
 #include "export/export_run.h"
@@ -23,64 +21,16 @@
 namespace glymr {
 namespace {
 
-// Ship-sized sprites, 24 to 80 pixels a side: an ellipse of smooth shading
-// with runs in it, as the games' prerendered ships have.
-ByteString ship_sprite(std::mt19937& random)
+const bench::ShipFile& bench_file()
 {
-    std::uniform_int_distribution<std::int32_t> side(24, 80);
-    const std::int32_t width = side(random);
-    const std::int32_t height = side(random);
-    IndexedPicture picture = blank_picture(width, height);
-    for (std::int32_t y = 0; y < height; ++y) {
-        for (std::int32_t x = 0; x < width; ++x) {
-            const double dx = (x - width / 2.0) / (width / 2.0);
-            const double dy = (y - height / 2.0) / (height / 2.0);
-            const auto at = static_cast<std::size_t>(y * width + x);
-            picture.drawn[at] = dx * dx + dy * dy <= 1.0;
-            picture.pixels[at] = static_cast<std::uint8_t>(16 + (x / 3 + y / 2) % 64);
-        }
-    }
-    return encode_sprite(picture, width / 2, height / 2);
-}
-
-struct BenchFile {
-    std::filesystem::path folder;
-    std::filesystem::path path;
-    FileImage image;
-    std::vector<std::int32_t> offsets;
-
-    BenchFile()
-    {
-        folder = std::filesystem::temp_directory_path() / ("glymr-bench-export-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder);
-        std::mt19937 random(1600);
-        SpriteTable table;
-        for (std::int32_t i = 0; i < MAX_IMAGES; ++i) table.sprites.push_back(ship_sprite(random));
-        WrittenFile file = write_flat_shape_file(table);
-        offsets = file.sprite_offsets;
-        image.data = std::move(file.bytes);
-        image.size = static_cast<std::int32_t>(image.data.size());
-        path = folder / "SHIPS.SHP";
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(image.data.data()), static_cast<std::streamsize>(image.size));
-    }
-    ~BenchFile()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-};
-
-const BenchFile& bench_file()
-{
-    static const BenchFile file;
+    static const bench::ShipFile file("export");
     return file;
 }
 
 // The whole run as a user starts it: load, detection, directory, pictures, manifests.
 void export_run(benchmark::State& state, const std::vector<std::string>& extra)
 {
-    const BenchFile& file = bench_file();
+    const bench::ShipFile& file = bench_file();
     std::vector<std::string> args{file.path.string(), "--out", (file.folder / "out").string(), "--force", "--quiet"};
     args.insert(args.end(), extra.begin(), extra.end());
     std::ostringstream out, err;
@@ -99,7 +49,7 @@ BENCHMARK(BM_export_1600_sprites_bmp)->Unit(benchmark::kMillisecond)->UseRealTim
 // The pictures alone, in memory: both walks over every record.
 void BM_cut_1600_sprites(benchmark::State& state)
 {
-    const BenchFile& file = bench_file();
+    const bench::ShipFile& file = bench_file();
     for (auto _ : state) {
         for (const std::int32_t offset : file.offsets) {
             const SpritePicture picture = paint_sprite(file.image, offset, measure_sprite(file.image, offset));
@@ -114,7 +64,7 @@ BENCHMARK(BM_cut_1600_sprites)->Unit(benchmark::kMillisecond);
 // frame of stepping through the directory does.
 void BM_draw_1600_sprites_to_screen(benchmark::State& state)
 {
-    const BenchFile& file = bench_file();
+    const bench::ShipFile& file = bench_file();
     auto screen = std::make_unique<ScreenBuffer>();
     std::int32_t decode_end = 0;
     for (auto _ : state) {
@@ -132,7 +82,7 @@ BENCHMARK(BM_draw_1600_sprites_to_screen)->Unit(benchmark::kMillisecond);
 // --scan over the same file: every byte outside the 1600 records is tried.
 void BM_scan_1600_sprite_file(benchmark::State& state)
 {
-    const BenchFile& file = bench_file();
+    const bench::ShipFile& file = bench_file();
     std::vector<ByteRange> taken;
     for (const std::int32_t offset : file.offsets)
         taken.push_back({offset, measure_sprite(file.image, offset).end.end});

@@ -14,7 +14,7 @@ echo "bench: configuring $build (Release, with the benchmarks)"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DGLYMR_BENCH=ON >/dev/null
 echo "bench: compiling"
 cmake --build "$build" -j "$(nproc)" --target glymr glymr-export glymr_samples glymr_bench_data glymr_bench_render \
-  glymr_bench_display glymr_minimal_sdl glymr_window_probe glymr_hostile_bench_files >/dev/null
+  glymr_bench_display glymr_bench_export glymr_minimal_sdl glymr_window_probe glymr_hostile_bench_files >/dev/null
 
 results=$(mktemp -d)
 xvfb_pids=()
@@ -47,6 +47,7 @@ run_benchmarks() {
 run_benchmarks glymr_bench_data '.'
 run_benchmarks glymr_bench_render 'memcpy_64000|scene|lz4|overlay|save_bmp|write_65078'
 run_benchmarks glymr_bench_display '.'
+run_benchmarks glymr_bench_export 'export_1600_sprites_png|import_1600'
 
 # A private X server with a screen of the given size; DISPLAY names it.
 start_xvfb() {
@@ -130,7 +131,7 @@ from pathlib import Path
 folder = Path(sys.argv[1])
 processor, cores, pinning = sys.argv[2:5]
 medians = {}
-for program in ("glymr_bench_data", "glymr_bench_render", "glymr_bench_display"):
+for program in ("glymr_bench_data", "glymr_bench_render", "glymr_bench_display", "glymr_bench_export"):
     for b in json.loads((folder / f"{program}.json").read_text())["benchmarks"]:
         if b.get("aggregate_name") == "median":
             scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b["time_unit"]]
@@ -210,6 +211,8 @@ rows = [
                   "BM_sdl_blit_index8", 0.8, [("memcpy 256000 B", "BM_memcpy_256000")]),
     benchmark_row("save_bmp to a file", "BM_save_bmp/real_time", "write(2) of 65078 bytes",
                   "BM_write_65078/real_time", 1.5),
+    benchmark_row("glymr-import, 1600 PNG pictures, every sprite grown", "BM_import_1600_sprites_all_grown/real_time",
+                  "glymr-export of the same file to PNG", "BM_export_1600_sprites_png/real_time", 1.0),
     ratio_row("start to first frame under Xvfb (median of 7)", statistics.median(numbers("start_viewer")) / 1e3,
               "minimal SDL program", statistics.median(numbers("start_minimal")) / 1e3, 1.2),
     *hostile_rows(),
