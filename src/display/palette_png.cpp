@@ -4,52 +4,27 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
+
+#include "display/png_memory.h"
 
 namespace glymr {
 
 namespace {
 
 constexpr std::array<std::uint8_t, 8> PNG_SIGNATURE = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-constexpr std::size_t REASON_BYTES = 96;
-
-// Everything the read needs, plain data only: libpng reports errors by a
-// long jump, which must not skip any destructor.
+// What the read finds, plain data only: libpng reports errors by a long
+// jump, which must not skip any destructor.
 struct PngRead {
-    const std::uint8_t* bytes = nullptr;
-    std::size_t size = 0;
-    std::size_t at = 0;
-    bool ran_out = false;
-    std::array<char, REASON_BYTES> reason{};
+    PngMemory memory;
     bool indexed = false;
     int entries = 0;
     std::array<png_color, 256> colours{};
 };
 
-void on_png_error(png_structp png, png_const_charp message)
-{
-    auto* read = static_cast<PngRead*>(png_get_error_ptr(png));
-    std::strncpy(read->reason.data(), message, read->reason.size() - 1);
-    png_longjmp(png, 1);
-}
-
-void on_png_warning(png_structp, png_const_charp) {}
-
-void read_bytes(png_structp png, png_bytep out, png_size_t count)
-{
-    auto* read = static_cast<PngRead*>(png_get_io_ptr(png));
-    if (count > read->size - read->at) {
-        read->ran_out = true;
-        png_error(png, "ends early");
-    }
-    std::memcpy(out, read->bytes + read->at, count);
-    read->at += count;
-}
-
 // Reads the chunks up to the first of the pixels. False after a failure.
 bool read_header_chunks(PngRead& read)
 {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &read, on_png_error, on_png_warning);
+    png_structp png = start_png_read(read.memory);
     if (png == nullptr) return false;
     png_infop info = png_create_info_struct(png);
     if (info == nullptr) {
@@ -60,7 +35,6 @@ bool read_header_chunks(PngRead& read)
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
-    png_set_read_fn(png, &read, read_bytes);
     // Only the palette matters: text, colour profiles and the like are
     // passed over unread rather than decompressed.
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
@@ -87,14 +61,14 @@ bool looks_like_png(std::span<const std::uint8_t> bytes)
 std::string read_png_palette(std::span<const std::uint8_t> bytes, bool cut, WideColours& colours)
 {
     PngRead read;
-    read.bytes = bytes.data();
-    read.size = bytes.size();
+    read.memory.bytes = bytes.data();
+    read.memory.size = bytes.size();
     if (!read_header_chunks(read)) {
-        if (read.ran_out && cut)
+        if (read.memory.ran_out && cut)
             return "the PNG's chunks before its pixels run past its first " + std::to_string(bytes.size()) +
                    " bytes, all that is read of a palette file";
-        if (read.ran_out) return "the PNG ends before its pixels begin";
-        return "not a readable PNG (" + std::string(read.reason.data()) + ")";
+        if (read.memory.ran_out) return "the PNG ends before its pixels begin";
+        return "not a readable PNG (" + std::string(read.memory.reason.data()) + ")";
     }
     if (!read.indexed) return "the PNG holds no palette of its own: it is not an indexed picture";
     for (int i = 0; i < read.entries; ++i) {

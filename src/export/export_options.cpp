@@ -4,6 +4,8 @@
 #include <limits>
 #include <optional>
 
+#include "data/command_line.h"
+
 namespace glymr {
 
 namespace {
@@ -80,31 +82,16 @@ bool set_flag(std::string_view option, ExportOptions& options)
 
 std::string parse_export_args(const std::vector<std::string>& args, ExportOptions& options)
 {
-    bool options_ended = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (options_ended || arg.size() < 2 || arg[0] != '-') {
-            options.files.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            options_ended = true;
-            continue;
-        }
-        if (set_flag(arg, options)) continue;
-        // --name=value and --name value both work.
-        const std::size_t equals = arg.find('=');
-        const std::string option = arg.substr(0, equals);
-        if (!takes_value(option)) return "unknown option '" + arg + "'";
-        std::string value;
-        if (equals != std::string::npos)
-            value = arg.substr(equals + 1);
-        else if (i + 1 < args.size())
-            value = args[++i];
-        else
-            return option + " needs a value";
-        if (std::string problem = take_value(option, value, options); !problem.empty()) return problem;
-    }
+    const CommandLineGrammar grammar{
+        [&](const std::string& file) {
+            options.files.push_back(file);
+            return std::string();
+        },
+        [&](std::string_view option) { return set_flag(option, options); },
+        takes_value,
+        [&](std::string_view option, const std::string& value) { return take_value(option, value, options); },
+    };
+    if (std::string problem = walk_command_line(args, grammar); !problem.empty()) return problem;
     if (options.files.empty() && !options.help && !options.version) return "no data file named";
     return "";
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <sstream>
 
+#include "data/command_line.h"
 #include "data/container_rebuild.h"
 #include "data/directory.h"
 #include "data/file_name.h"
@@ -205,16 +206,11 @@ std::string summary(const std::vector<Row>& rows, const std::string& file)
 
 int fail(const ImportWorld& world, const std::string& message)
 {
-    say_import_error(world.errors, message);
+    say_program_error(world.errors, IMPORT_PROGRAM, message);
     return -1;
 }
 
 }  // namespace
-
-void say_import_error(const Console& errors, const std::string& message)
-{
-    errors.say("glymr-import: " + message + "\n");
-}
 
 int import_file(const ImportOptions& options, const ImportWorld& world)
 {
@@ -237,7 +233,7 @@ int import_file(const ImportOptions& options, const ImportWorld& world)
         rows[i].entry = &entries[i];
         rows[i].result = import_row(entries[i], context);
         if (rows[i].result.problem.empty()) continue;
-        say_import_error(world.errors, rows[i].result.problem);
+        say_program_error(world.errors, IMPORT_PROGRAM, rows[i].result.problem);
         failed = true;
     }
     if (failed) return fail(world, options.file + ": nothing written");

@@ -15,9 +15,6 @@ struct ImportWorld {
     FileSystem& fs;
 };
 
-// "glymr-import: " and a line end around every message on standard error.
-void say_import_error(const Console& errors, const std::string& message);
-
 // 0 when the new file was written (with --dry-run: when it could be, or
 // when nothing changed in place); -1 after saying why not, nothing written.
 int import_file(const ImportOptions& options, const ImportWorld& world);

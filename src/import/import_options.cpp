@@ -1,5 +1,7 @@
 #include "import/import_options.h"
 
+#include "data/command_line.h"
+
 namespace glymr {
 
 namespace {
@@ -52,29 +54,13 @@ std::string take_operand(const std::string& arg, ImportOptions& options)
 
 std::string parse_import_args(const std::vector<std::string>& args, ImportOptions& options)
 {
-    bool options_ended = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (options_ended || arg.size() < 2 || arg[0] != '-') {
-            if (std::string problem = take_operand(arg, options); !problem.empty()) return problem;
-            continue;
-        }
-        if (arg == "--") {
-            options_ended = true;
-            continue;
-        }
-        if (set_flag(arg, options)) continue;
-        // --name=value and --name value both work.
-        const std::size_t equals = arg.find('=');
-        const std::string option = arg.substr(0, equals);
-        if (option != "--out" && option != "--palette") return "unknown option '" + arg + "'";
-        std::string value;
-        if (equals != std::string::npos)
-            value = arg.substr(equals + 1);
-        else if (i + 1 < args.size())
-            value = args[++i];
-        if (std::string problem = take_value(option, value, options); !problem.empty()) return problem;
-    }
+    const CommandLineGrammar grammar{
+        [&](const std::string& operand) { return take_operand(operand, options); },
+        [&](std::string_view option) { return set_flag(option, options); },
+        [](std::string_view option) { return option == "--out" || option == "--palette"; },
+        [&](std::string_view option, const std::string& value) { return take_value(option, value, options); },
+    };
+    if (std::string problem = walk_command_line(args, grammar); !problem.empty()) return problem;
     if (options.help || options.version) return "";
     if (options.file.empty()) return "no data file named";
     if (!options.out.empty() && options.in_place) return "--out and --in-place exclude each other";

@@ -13,8 +13,7 @@ int run_import(const std::vector<std::string>& args, const ImportStreams& stream
     const Console errors{streams.errors};
     ImportOptions options;
     if (const std::string problem = parse_import_args(args, options); !problem.empty()) {
-        say_import_error(errors, problem);
-        errors.say(IMPORT_USAGE);
+        say_usage_error(errors, IMPORT_PROGRAM, problem);
         return IMPORT_BAD_COMMAND_LINE;
     }
     if (options.help || options.version) {

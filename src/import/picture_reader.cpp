@@ -1,9 +1,8 @@
 #include "import/picture_reader.h"
 
-#include <png.h>
-
 #include <algorithm>
-#include <cstring>
+
+#include "display/png_memory.h"
 
 namespace glymr {
 
@@ -19,29 +18,6 @@ bool too_large(std::uint64_t width, std::uint64_t height)
 }
 
 // ---- PNG ----------------------------------------------------------------
-
-struct PngSource {
-    std::span<const std::uint8_t> bytes;
-    std::size_t at = 0;
-    std::string problem;
-};
-
-void on_png_error(png_structp png, png_const_charp message)
-{
-    auto* source = static_cast<PngSource*>(png_get_error_ptr(png));
-    source->problem = message;
-    png_longjmp(png, 1);
-}
-
-void on_png_warning(png_structp, png_const_charp) {}
-
-void read_png_bytes(png_structp png, png_bytep into, png_size_t count)
-{
-    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
-    if (source->bytes.size() - source->at < count) png_error(png, "the file ends inside the picture");
-    std::memcpy(into, source->bytes.data() + source->at, count);
-    source->at += count;
-}
 
 // Storage for the rows, made ready by the caller before libpng runs: a long
 // jump out of libpng must pass no destructor.
@@ -93,9 +69,9 @@ void keep_palette(png_structp png, png_infop info, ReadPicture& picture, std::ve
 }
 
 // No object with a destructor lives in this frame.
-bool decode_png(PngSource& source, ReadPicture& picture, PngRows& rows, std::vector<std::uint8_t>& alpha)
+bool decode_png(PngMemory& source, ReadPicture& picture, PngRows& rows, std::vector<std::uint8_t>& alpha)
 {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, on_png_error, on_png_warning);
+    png_structp png = start_png_read(source);
     if (png == nullptr) return false;
     png_infop info = png_create_info_struct(png);
     if (info == nullptr) {
@@ -106,7 +82,6 @@ bool decode_png(PngSource& source, ReadPicture& picture, PngRows& rows, std::vec
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
-    png_set_read_fn(png, &source, read_png_bytes);
     png_set_user_limits(png, MAX_SIDE, MAX_SIDE);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
@@ -143,11 +118,13 @@ std::string colour_indexed(ReadPicture& picture, const std::vector<std::uint8_t>
 
 std::string read_png(std::span<const std::uint8_t> bytes, ReadPicture& picture)
 {
-    PngSource source{bytes, 0, ""};
+    PngMemory source;
+    source.bytes = bytes.data();
+    source.size = bytes.size();
     PngRows rows;
     std::vector<std::uint8_t> alpha;
     if (!decode_png(source, picture, rows, alpha))
-        return source.problem.empty() ? "not a PNG libpng can read" : "PNG: " + source.problem;
+        return source.reason[0] == 0 ? "not a PNG libpng can read" : "PNG: " + std::string(source.reason.data());
     return picture.indexed ? colour_indexed(picture, alpha) : "";
 }
 
