@@ -17,7 +17,7 @@ public:
     {
         original_ = fighter_file(21);
         write_file(data(), original_.bytes);
-        ASSERT_EQ(run_export_args({data().string(), "--out", pictures().string()}).status, 0);
+        ASSERT_EQ(run_exporter({data().string(), "--out", pictures().string()}).status, 0);
     }
     fs::path data() const { return dir_ / "FIGHTER.WC1"; }
     fs::path pictures() const { return dir_ / "pictures"; }
@@ -186,7 +186,7 @@ TEST(SharedRecord, EditedThroughTwoPicturesThatDisagreeIsAnError)
     WrittenFile file = write_flat_shape_file(random_table(random, 3, 0));
     store_le24(file.bytes, 8, static_cast<std::uint32_t>(file.sprite_offsets[0]));
     write_file(dir / "TWICE.SHP", file.bytes);
-    ASSERT_EQ(run_export_args({(dir / "TWICE.SHP").string(), "--out", (dir / "p").string()}).status, 0);
+    ASSERT_EQ(run_exporter({(dir / "TWICE.SHP").string(), "--out", (dir / "p").string()}).status, 0);
     // The exporter writes a shared record once, and both rows name its one
     // picture; a manifest may still give each entry a picture of its own
     // (an earlier export, or one edited by hand).

@@ -12,7 +12,9 @@
 #include "data/container_writer.h"
 #include "data/directory.h"
 #include "data/format.h"
+#include "data/read_back.h"
 #include "export/export_fixtures.h"
+#include "export/exported.h"
 #include "export/export_run.h"
 #include "import/import_run.h"
 #include "import/png_write.h"
@@ -21,11 +23,8 @@
 
 namespace glymr::testing {
 
-struct Ran {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+// What a program run in the process said, and its status.
+using Ran = Exported;
 
 inline Ran run_import_args(const std::vector<std::string>& args)
 {
@@ -33,17 +32,6 @@ inline Ran run_import_args(const std::vector<std::string>& args)
     PosixFileSystem fs;
     Ran ran;
     ran.status = run_import(args, ImportStreams{out, err}, fs);
-    ran.out = out.str();
-    ran.err = err.str();
-    return ran;
-}
-
-inline Ran run_export_args(const std::vector<std::string>& args)
-{
-    std::ostringstream out, err;
-    PosixFileSystem fs;
-    Ran ran;
-    ran.status = run_export(args, ExportStreams{out, err}, fs);
     ran.out = out.str();
     ran.err = err.str();
     return ran;
@@ -109,28 +97,6 @@ inline void save_rgba(const std::filesystem::path& path, const ReadPicture& pict
 inline std::uint8_t* pixel(ReadPicture& picture, std::int32_t x, std::int32_t y)
 {
     return &picture.rgba[4 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + x)];
-}
-
-// The file as the viewer reads it: its kind and its directory.
-struct Viewed {
-    FormatKind kind = KIND_UNKNOWN;
-    std::vector<std::int32_t> offsets;
-};
-
-inline Viewed view(const Bytes& bytes, const std::string& name)
-{
-    FileImage image;
-    image.data = bytes;
-    image.size = static_cast<std::int32_t>(bytes.size());
-    std::ostringstream unsaid;
-    const Console silent{unsaid};
-    PosixFileSystem fs;
-    Viewed viewed;
-    viewed.kind = detect_format(name, "/nonexistent/" + name, image, silent, fs).kind;
-    auto directory = std::make_unique<ImageDirectory>();
-    build_image_directory(image, viewed.kind, *directory, silent);
-    viewed.offsets.assign(directory->offsets.begin(), directory->offsets.begin() + directory->count);
-    return viewed;
 }
 
 }  // namespace glymr::testing

@@ -30,7 +30,7 @@ protected:
     {
         std::vector<std::string> args{data().string(), "--scan", "--out", folder.string()};
         args.insert(args.end(), more.begin(), more.end());
-        return run_export_args(args);
+        return run_exporter(args);
     }
 
     TempDir dir_;
@@ -77,7 +77,7 @@ TEST(UntouchedRoundTrip, GivesEverySampleFileBack)
         TempDir dir;
         const fs::path sample = fs::path(GLYMR_BUILD_DIR) / "samples" / name;
         ASSERT_TRUE(fs::exists(sample)) << "the build draws the samples into " << sample.parent_path();
-        ASSERT_EQ(run_export_args({sample.string(), "--scan", "--out", (dir / "pictures").string()}).status, 0);
+        ASSERT_EQ(run_exporter({sample.string(), "--scan", "--out", (dir / "pictures").string()}).status, 0);
         const Ran ran =
             run_import_args({sample.string(), (dir / "pictures").string(), "--out", (dir / name).string()});
         EXPECT_EQ(ran.status, IMPORT_WRITTEN) << ran.err;
@@ -197,14 +197,14 @@ TEST_P(EditedSprite, ShowsTheEditAndLeavesEveryOtherSpriteAsItWas)
         ASSERT_EQ(ran.status, IMPORT_WRITTEN) << ran.err;
         EXPECT_NE(ran.out.find(edited_name + ": " + edit.placement), std::string::npos) << ran.out;
 
-        const Viewed old_view = view(original_.bytes, GetParam().name);
-        const Viewed new_view = view(read_file(result), GetParam().name);
-        EXPECT_EQ(new_view.kind, old_view.kind);
+        const ReadBack old_view = read_back(original_.bytes, GetParam().name);
+        const ReadBack new_view = read_back(read_file(result), GetParam().name);
+        EXPECT_EQ(new_view.detection.kind, old_view.detection.kind);
         EXPECT_EQ(new_view.offsets.size(), old_view.offsets.size());
 
         // Exported again, the edited sprite shows the edit, every other one
         // (the hidden ones the scan finds included) is as before.
-        const Ran again = run_export_args({result.string(), "--scan", "--out", (work / "after").string()});
+        const Ran again = run_exporter({result.string(), "--scan", "--out", (work / "after").string()});
         ASSERT_EQ(again.status, 0) << again.err;
         EXPECT_EQ(pictures_and_scan_finds(again.out), pictures_and_scan_finds(exported.out));
         for (std::size_t i = 0; i < pictures; ++i) {
@@ -287,7 +287,7 @@ TEST_P(GrowthRefused, SaysWhyButStillChangesARecordInPlace)
     TempDir dir;
     const fs::path data = dir / c.file;
     write_file(data, c.bytes());
-    ASSERT_EQ(run_export_args({data.string(), "--scan", "--out", (dir / "p").string()}).status, 0);
+    ASSERT_EQ(run_exporter({data.string(), "--scan", "--out", (dir / "p").string()}).status, 0);
     const std::string stem = fs::path(c.file).stem().string();
     const fs::path picture = dir / "p" / picture_name(stem, c.picture);
     const ReadPicture before = load_picture(picture);
