@@ -105,7 +105,7 @@ void write_pictures(const std::string& file, const std::filesystem::path& folder
             written.status = -1;
         } else if (picture_pixels(row) > options.max_pixels - pixels) {
             say_error(problem_console, over_budget(file, planned, i, tried, options));
-            written.end = PicturesEnd::stopped;
+            written.end = PicturesEnd::over_budget;
         } else {
             const std::filesystem::path path = folder / row.picture;
             const OutputStatus status =

@@ -15,8 +15,9 @@
 namespace glymr {
 
 enum class PicturesEnd {
-    all_tried,  // every planned picture was tried (some may have failed)
-    stopped,    // a failure that every later picture would meet as well
+    all_tried,    // every planned picture was tried (some may have failed)
+    over_budget,  // the file's total of pixels was spent
+    stopped,      // a failure that every later picture would meet as well
     interrupted,
 };
 

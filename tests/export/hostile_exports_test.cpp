@@ -199,6 +199,16 @@ std::vector<HostileExport> hostile_exports()
          "glymr-export: FIVE.SHP: 3 more pictures (30000 pixels) would pass the total of 25000 pixels for one "
          "file; not exported (--max-pixels raises it)\n",
          [](const TempDir& dir) { EXPECT_EQ(expect_whole_export(dir / "FIVE"), 2u); }},
+        {"pictures past the total of pixels, replacing an earlier export",
+         [](const TempDir& dir) {
+             testing::write_file(dir / "FIVE.SHP", hundred_square_sprites(5));
+             EXPECT_EQ(testing::run_program(GLYMR_EXPORT_BINARY, {"FIVE.SHP"}, dir.path()).exit_status, 0);
+             return std::vector<std::string>{"FIVE.SHP", "--max-pixels", "25000", "--force"};
+         },
+         plain, 1, "FIVE.SHP: Privateer/Armada SHP, 2 pictures in FIVE/ (3 pictures of the earlier export removed)\n",
+         "glymr-export: FIVE.SHP: 3 more pictures (30000 pixels) would pass the total of 25000 pixels for one "
+         "file; not exported (--max-pixels raises it)\n",
+         [](const TempDir& dir) { EXPECT_EQ(expect_whole_export(dir / "FIVE"), 2u); }},
         {"links planted for a picture and a manifest",
          fighter_with_planted_links, plain, 1, "",
          "glymr-export: FIGHTER.WC1: FIGHTER/FIGHTER_0001.png already exists (and 1 more); nothing written "
