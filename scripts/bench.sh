@@ -81,6 +81,47 @@ peak_memory() {
   done
 }
 
+# One run of a program fullscreen on the screen of `size`, its peak memory
+# appended to `file`: `key`, unless empty, is typed into its window (class
+# `class`) once it shows, and the window must come to cover the screen
+# before the probe closes it.
+run_fullscreen() {
+  local file=$1 size=$2 class=$3 key=$4
+  shift 4
+  "$probe" --idle 2 -- /usr/bin/time -f %M -a -o "$file" "$@" >"$results/probed" &
+  local probing=$! window covered=
+  window=$(timeout 20 xdotool search --sync --onlyvisible --classname "^$class\$" | head -1)
+  if [ -n "$key" ]; then xdotool windowfocus --sync "$window" key --clearmodifiers "$key"; fi
+  for _ in $(seq 20); do
+    covered=$(xdotool getwindowgeometry --shell "$window" |
+      awk -F= '/^WIDTH/ { w = $2 } /^HEIGHT/ { h = $2 } END { print w "x" h }')
+    if [ "$covered" = "$size" ]; then break; fi
+    sleep 0.1
+  done
+  wait "$probing"
+  if ! grep -qx 'exit_status 0' "$results/probed"; then
+    echo "bench: $* failed fullscreen: $(cat "$results/probed")" >&2
+    exit 1
+  fi
+  if [ "$covered" != "$size" ]; then
+    echo "bench: the window of $1 did not cover the screen ($covered, not $size)" >&2
+    exit 1
+  fi
+}
+
+# Peak memory fullscreen, three runs of each in turn: both programs open
+# their window at the usual size and then cover the screen, the viewer on
+# Alt+Enter.
+peak_memory_fullscreen() {
+  local label=$1 size=$2
+  echo "bench: peak memory fullscreen ($label)"
+  for _ in 1 2 3; do
+    run_fullscreen "$results/peak_minimal_$label" "$size" glymr_minimal_sdl "" \
+      "$minimal" --through-target --cover-display
+    run_fullscreen "$results/peak_viewer_$label" "$size" glymr alt+Return "$build/glymr" "$sample"
+  done
+}
+
 # The whole program on a screen of the usual default size, where the window
 # opens at 1280x960 and the sharp scaling enlarges into 1280x800.
 start_xvfb 1280x1024
@@ -117,10 +158,10 @@ done
 echo "bench: CPU while the viewer waits 10 s for a key"
 "$probe" --idle 10 -- "$build/glymr" "$sample" | awk '/^idle_cpu_percent/ { print $2 }' >"$results/idle_viewer"
 
-# A 2560x1440 screen: the window opens at 1920x1440, the 4:3 area that
-# screen shows fullscreen, and the sharp scaling enlarges into 1920x1200.
+# Fullscreen on a 2560x1440 screen, where the sharp scaling enlarges into
+# 1920x1200.
 start_xvfb 2560x1440
-peak_memory 2560x1440
+peak_memory_fullscreen fullscreen_2560x1440 2560x1440
 
 stat -c %s "$sample" >"$results/sample_bytes"
 echo
@@ -217,7 +258,7 @@ rows = [
               "minimal SDL program", statistics.median(numbers("start_minimal")) / 1e3, 1.2),
     *hostile_rows(),
     peak_memory_row("peak memory, FIGHTER.WC1, 1280x1024 screen", "1280x1024", 1),
-    peak_memory_row("peak memory, FIGHTER.WC1, 2560x1440 screen", "2560x1440", 1),
+    peak_memory_row("peak memory, FIGHTER.WC1, 2560x1440 fullscreen", "fullscreen_2560x1440", 1),
     ("CPU while idle 10 s waiting for a key", f"{idle:.2f} %", "-", "-", "-", "< 1 %",
      "met" if idle < 1 else "missed", "-"),
 ]
