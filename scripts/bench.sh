@@ -83,20 +83,27 @@ peak_memory() {
 
 # One run of a program fullscreen on the screen of `size`, its peak memory
 # appended to `file`: `key`, unless empty, is typed into its window (class
-# `class`) once it shows, and the window must come to cover the screen
-# before the probe closes it.
+# `class`) once it shows, again every half second while the window does not
+# cover the screen (SDL may make its window again before it draws), and the
+# window must come to cover the screen before the probe closes it.
+window_size() {
+  xdotool getwindowgeometry --shell "$1" 2>/dev/null |
+    awk -F= '/^WIDTH/ { w = $2 } /^HEIGHT/ { h = $2 } END { print w "x" h }'
+}
 run_fullscreen() {
   local file=$1 size=$2 class=$3 key=$4
   shift 4
   "$probe" --idle 2 -- /usr/bin/time -f %M -a -o "$file" "$@" >"$results/probed" &
-  local probing=$! window covered=
-  window=$(timeout 20 xdotool search --sync --onlyvisible --classname "^$class\$" | head -1)
-  if [ -n "$key" ]; then xdotool windowfocus --sync "$window" key --clearmodifiers "$key"; fi
-  for _ in $(seq 20); do
-    covered=$(xdotool getwindowgeometry --shell "$window" |
-      awk -F= '/^WIDTH/ { w = $2 } /^HEIGHT/ { h = $2 } END { print w "x" h }')
-    if [ "$covered" = "$size" ]; then break; fi
+  local probing=$! window covered= look
+  for look in $(seq 30); do
     sleep 0.1
+    window=$(xdotool search --onlyvisible --classname "^$class\$" 2>/dev/null | head -1) || true
+    if [ -z "$window" ]; then continue; fi
+    covered=$(window_size "$window")
+    if [ "$covered" = "$size" ]; then break; fi
+    if [ -n "$key" ] && [ $((look % 5)) -eq 1 ]; then
+      xdotool windowfocus --sync "$window" key --clearmodifiers "$key" 2>/dev/null || true
+    fi
   done
   wait "$probing"
   if ! grep -qx 'exit_status 0' "$results/probed"; then
