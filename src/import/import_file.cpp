@@ -12,7 +12,9 @@
 #include "data/file_name.h"
 #include "data/format.h"
 #include "data/iff_tree.h"
+#include "data/work_budget.h"
 #include "export/export_file.h"
+#include "export/export_options.h"
 #include "export/sprite_picture.h"
 #include "import/import_output.h"
 #include "import/import_palette.h"
@@ -59,17 +61,49 @@ std::string load_data_file(const std::string& file, FileSystem& fs, DataFile& da
     return "";
 }
 
-std::string load_manifest(const std::filesystem::path& folder, FileSystem& fs, std::vector<ManifestEntry>& entries)
+std::string load_manifest(const std::filesystem::path& folder, FileSystem& fs, std::vector<ManifestEntry>& entries,
+                          std::int64_t& bytes)
 {
     const std::filesystem::path path = folder / "manifest.json";
     FileImage text;
     if (std::string problem = load_silently(path.string(), path.string(), text, fs); !problem.empty())
         return problem;
+    bytes = text.size;
     if (std::string problem = read_manifest({reinterpret_cast<const char*>(text.data.data()), text.data.size()},
                                             entries);
         !problem.empty())
         return path.string() + ": " + problem;
     return "";
+}
+
+// What all rows together may cost, the walks of their records and the
+// pixels of their pictures and records: linear in the data file and the
+// manifest, with room for as many pixels as the exporter writes at most.
+WorkBudget import_budget(std::int64_t data_bytes, std::int64_t manifest_bytes)
+{
+    WorkBudget budget = linear_work_budget(data_bytes + manifest_bytes, 16);
+    budget.limit += 2 * static_cast<std::uint64_t>(DEFAULT_MAX_PIXELS);
+    return budget;
+}
+
+// Reads every row, a row naming the same picture for the same record as an
+// earlier one only once. False after saying what was wrong with any of them.
+bool read_rows(const std::vector<ManifestEntry>& entries, const ImportContext& context, WorkBudget& budget,
+               std::vector<Row>& rows, const Console& errors)
+{
+    std::map<std::pair<std::int32_t, std::string>, std::size_t> read_before;
+    bool failed = false;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        rows[i].entry = &entries[i];
+        const auto [earlier, fresh] = read_before.emplace(std::pair{entries[i].offset, entries[i].picture}, i);
+        rows[i].result = fresh ? import_row(entries[i], context, budget) : rows[earlier->second].result;
+        if (rows[i].result.problem.empty()) continue;
+        if (fresh) say_program_error(errors, IMPORT_PROGRAM, rows[i].result.problem);
+        failed = true;
+        // Every further row would be refused for the same reason.
+        if (budget.ran_out) break;
+    }
+    return !failed;
 }
 
 // Rows naming one record must agree on what it becomes.
@@ -217,9 +251,12 @@ int import_file(const ImportOptions& options, const ImportWorld& world)
     DataFile data;
     if (std::string problem = load_data_file(options.file, world.fs, data); !problem.empty())
         return fail(world, problem);
-    const std::filesystem::path folder = options.folder.empty() ? picture_stem(options.file) : options.folder;
+    // Without a folder named, the one glymr-export makes for the file.
+    const std::filesystem::path folder =
+        options.folder.empty() ? output_folder(options.file, ExportOptions{}) : std::filesystem::path(options.folder);
     std::vector<ManifestEntry> entries;
-    if (std::string problem = load_manifest(folder, world.fs, entries); !problem.empty())
+    std::int64_t manifest_bytes = 0;
+    if (std::string problem = load_manifest(folder, world.fs, entries, manifest_bytes); !problem.empty())
         return fail(world, problem);
     PaletteChoice palette;
     if (std::string problem = choose_picture_palette(options.palette, entries, data.detection.kind, world.fs, palette);
@@ -227,16 +264,9 @@ int import_file(const ImportOptions& options, const ImportWorld& world)
         return fail(world, problem);
 
     const ImportContext context{data.image, *data.directory, folder, palette.colours, options.nearest, world.fs};
+    WorkBudget budget = import_budget(data.image.size, manifest_bytes);
     std::vector<Row> rows(entries.size());
-    bool failed = false;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        rows[i].entry = &entries[i];
-        rows[i].result = import_row(entries[i], context);
-        if (rows[i].result.problem.empty()) continue;
-        say_program_error(world.errors, IMPORT_PROGRAM, rows[i].result.problem);
-        failed = true;
-    }
-    if (failed) return fail(world, options.file + ": nothing written");
+    if (!read_rows(entries, context, budget, rows, world.errors)) return fail(world, options.file + ": nothing written");
     Layout layout;
     if (std::string problem = pair_shared_records(rows); !problem.empty()) return fail(world, problem);
     if (std::string problem = lay_out_changes(rows, data, layout); !problem.empty())

@@ -45,13 +45,19 @@ std::string check_row(const ManifestEntry& entry, const ImageDirectory& director
     return "";
 }
 
-std::string read_picture_file(const ManifestEntry& entry, const ImportContext& context, ReadPicture& read)
+// Empty when the picture was read; false in `paid` when its bytes and
+// pixels were more than the budget had left.
+std::string read_picture_file(const ManifestEntry& entry, const ImportContext& context, WorkBudget& budget,
+                              ReadPicture& read, bool& paid)
 {
     const std::filesystem::path path = context.folder / entry.picture;
     FileImage file;
     if (std::string problem = load_silently(path.string(), path.string(), file, context.fs); !problem.empty())
         return row_name(entry) + ": " + problem;
+    paid = budget.spend(static_cast<std::uint64_t>(file.size));
+    if (!paid) return "";
     if (std::string problem = read_picture(file.data, read); !problem.empty()) return path.string() + ": " + problem;
+    paid = budget.spend(static_cast<std::uint64_t>(read.width) * static_cast<std::uint64_t>(read.height));
     return "";
 }
 
@@ -65,17 +71,29 @@ void keep_declared_area(ByteString& record, const SpriteHeader& header)
     }
 }
 
+RowResult over_budget(const ManifestEntry& entry, const WorkBudget& budget)
+{
+    RowResult result;
+    result.problem = row_name(entry) + ": the manifest asks for more work than any export of this file (" +
+                     std::to_string(budget.limit) + " record bytes and pixels); no more rows are read";
+    return result;
+}
+
 }  // namespace
 
-RowResult import_row(const ManifestEntry& entry, const ImportContext& context)
+RowResult import_row(const ManifestEntry& entry, const ImportContext& context, WorkBudget& budget)
 {
     RowResult result;
     const SpriteLayout layout = measure_sprite(context.image, entry.offset);
     result.old_end = layout.end.end;
     result.problem = check_row(entry, context.directory, layout);
     if (!result.problem.empty()) return result;
+    const auto walked = static_cast<std::uint64_t>(std::max(layout.end.end - entry.offset, 0));
+    if (!budget.spend(walked + static_cast<std::uint64_t>(layout.area()))) return over_budget(entry, budget);
     ReadPicture read;
-    result.problem = read_picture_file(entry, context, read);
+    bool paid = true;
+    result.problem = read_picture_file(entry, context, budget, read, paid);
+    if (!paid) return over_budget(entry, budget);
     if (!result.problem.empty()) return result;
 
     const SpritePicture original = paint_sprite(context.image, entry.offset, layout);

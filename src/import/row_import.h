@@ -10,6 +10,7 @@
 #include "data/directory.h"
 #include "data/file_image.h"
 #include "data/file_system.h"
+#include "data/work_budget.h"
 #include "import/manifest_reader.h"
 #include "render/palette.h"
 #include "render/sprite_encoder.h"
@@ -35,6 +36,9 @@ struct RowResult {
     std::int64_t nearest = 0;  // pixels given the nearest colour
 };
 
-RowResult import_row(const ManifestEntry& entry, const ImportContext& context);
+// Each row pays from `budget` for the walk of its record and the pixels of
+// the record and the picture, before it paints or matches them; one that
+// finds the budget spent is refused.
+RowResult import_row(const ManifestEntry& entry, const ImportContext& context, WorkBudget& budget);
 
 }  // namespace glymr

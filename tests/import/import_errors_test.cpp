@@ -4,7 +4,10 @@
 #include <nlohmann/json.hpp>
 
 #include "data/bytes.h"
+#include "display/palettes.h"
 #include "import/import_fixtures.h"
+#include "import/manifest_reader.h"
+#include "import/row_import.h"
 
 namespace glymr::testing {
 namespace {
@@ -229,6 +232,43 @@ TEST(ImportCommandLine, RefusesWhatItCannotDo)
         EXPECT_EQ(ran.status, IMPORT_BAD_COMMAND_LINE);
         EXPECT_NE(ran.err.find(c.message), std::string::npos) << ran.err;
     }
+}
+
+}  // namespace
+}  // namespace glymr::testing
+
+namespace glymr::testing {
+namespace {
+
+// A row pays for its record's bytes and pixels, its picture file's bytes
+// and the picture's pixels, and is refused once the budget cannot pay.
+TEST_F(ImportFailure, EachRowPaysItsWorkFromTheBudget)
+{
+    std::vector<ManifestEntry> entries;
+    const Bytes manifest = read_file(pictures() / "manifest.json");
+    ASSERT_EQ(read_manifest({reinterpret_cast<const char*>(manifest.data()), manifest.size()}, entries), "");
+    FileImage image;
+    image.data = original_.bytes;
+    image.size = static_cast<std::int32_t>(image.data.size());
+    ImageDirectory directory;
+    std::ostringstream unsaid;
+    build_image_directory(image, KIND_WC1, directory, Console{unsaid});
+    const WideColours colours = widen_palette(WC1);
+    PosixFileSystem fs;
+    const ImportContext context{image, directory, pictures(), colours, false, fs};
+
+    const ManifestEntry& entry = entries[0];
+    const std::uint64_t area = static_cast<std::uint64_t>(entry.width) * static_cast<std::uint64_t>(entry.height);
+    const std::uint64_t cost = static_cast<std::uint64_t>(entry.end - entry.offset) + area +
+                               fs::file_size(pictures() / entry.picture) + area;
+    WorkBudget enough{cost};
+    EXPECT_EQ(import_row(entry, context, enough).problem, "");
+    EXPECT_EQ(enough.spent, cost);
+
+    WorkBudget short_by_one{cost - 1};
+    EXPECT_NE(import_row(entry, context, short_by_one).problem.find("more work than any export of this file"),
+              std::string::npos);
+    EXPECT_TRUE(short_by_one.ran_out);
 }
 
 }  // namespace
