@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 
 #include "data/command_line.h"
@@ -176,14 +177,16 @@ std::string lay_out_changes(std::vector<Row>& rows, const DataFile& data, Layout
 }
 
 // Every record the new file must hold: those of the manifest and those of
-// the directory it does not name.
-std::vector<ExpectedRecord> expected_records(const std::vector<Row>& rows, const DataFile& data)
+// the directory it does not name, whose walks are paid from `budget`.
+// Empty when it ran out.
+std::optional<std::vector<ExpectedRecord>> expected_records(const std::vector<Row>& rows, const DataFile& data,
+                                                            WorkBudget& budget)
 {
     std::vector<ExpectedRecord> records;
-    std::map<std::int32_t, bool> named;
+    std::set<std::int32_t> named;
     for (const Row& row : rows) {
         if (row.earlier != nullptr) continue;
-        named[row.entry->offset] = true;
+        named.insert(row.entry->offset);
         ExpectedRecord record{row.entry->offset, row.result.old_end};
         if (row.result.changed) {
             record.picture = &row.result.picture;
@@ -194,8 +197,10 @@ std::vector<ExpectedRecord> expected_records(const std::vector<Row>& rows, const
     }
     for (std::int32_t i = 0; i < data.directory->count; ++i) {
         const std::int32_t offset = data.directory->offsets[static_cast<std::size_t>(i)];
-        if (!named.emplace(offset, true).second) continue;
-        records.push_back({offset, measure_sprite(data.image, offset).end.end});
+        if (!named.insert(offset).second) continue;
+        const std::int32_t end = measure_sprite(data.image, offset).end.end;
+        if (!budget.spend(static_cast<std::uint64_t>(std::max(end - offset, 0)))) return std::nullopt;
+        records.push_back({offset, end});
     }
     return records;
 }
@@ -276,9 +281,12 @@ int import_file(const ImportOptions& options, const ImportWorld& world)
     const std::vector<IffNode>* tree = layout.grows && layout.tree ? &*layout.tree : nullptr;
     if (std::string problem = rebuild_file(data.image, layout.splices, data.places, tree, rebuilt); !problem.empty())
         return fail(world, options.file + ": " + problem + "; nothing written");
+    const std::optional<std::vector<ExpectedRecord>> expected = expected_records(rows, data, budget);
+    if (!expected)
+        return fail(world, options.file + ": checking the records the manifest does not name would take more work "
+                                          "than any export of the file; nothing written");
     const OldFile old{data.image, *data.directory, data.detection.kind, data.shown_name, data.path};
-    if (std::string problem =
-            verify_new_file(rebuilt, old, PositionMap(layout.splices), expected_records(rows, data), world.fs);
+    if (std::string problem = verify_new_file(rebuilt, old, PositionMap(layout.splices), *expected, world.fs);
         !problem.empty())
         return fail(world, options.file + ": " + problem + "; nothing written");
 
