@@ -55,7 +55,7 @@ void BM_import_1600_sprites_all_grown(benchmark::State& state)
     static const EditedExport edited;
     if (edited.dry_run.find("1600 of 1600 pictures changed (0 in place, 1600 with their table rebuilt)") ==
         std::string::npos)
-        state.SkipWithError(("not every sprite grows: " + edited.dry_run.substr(edited.dry_run.rfind("SHIPS"))).c_str());
+        state.SkipWithError(("not every sprite grows: " + edited.dry_run).c_str());
     const std::vector<std::string> args{edited.file.path.string(), edited.pictures.string(), "--out",
                                         (edited.file.folder / "NEW.SHP").string(), "--force", "--quiet"};
     std::ostringstream out, err;

@@ -35,7 +35,9 @@ class ColourMatcher {
 public:
     explicit ColourMatcher(const WideColours& colours) : colours_(colours)
     {
-        for (std::size_t index = ENTRIES; index-- > 0;) lowest_[entry_key(colours, index)] = static_cast<std::uint8_t>(index);
+        // From the top down, so that the lowest index of a colour is the one left.
+        for (std::size_t index = ENTRIES; index-- > 0;)
+            lowest_[entry_key(colours, index)] = static_cast<std::uint8_t>(index);
     }
 
     // The index for `rgb`: the original's when it has that colour, else the

@@ -113,7 +113,8 @@ RowResult import_row(const ManifestEntry& entry, const ImportContext& context, W
         result.problem = (context.folder / entry.picture).string() + ": " + error.what();
         return result;
     }
-    if (read.width == layout.width() && read.height == layout.height()) keep_declared_area(result.record, layout.header);
+    if (read.width == layout.width() && read.height == layout.height())
+        keep_declared_area(result.record, layout.header);
     result.picture = std::move(matched.picture);
     return result;
 }

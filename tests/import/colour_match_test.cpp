@@ -9,7 +9,8 @@ namespace {
 WideColours greys_with_duplicates()
 {
     WideColours colours{};
-    for (std::size_t i = 0; i < 256; ++i) colours[3 * i] = colours[3 * i + 1] = colours[3 * i + 2] = static_cast<std::uint8_t>(i);
+    for (std::size_t i = 0; i < 256; ++i)
+        colours[3 * i] = colours[3 * i + 1] = colours[3 * i + 2] = static_cast<std::uint8_t>(i);
     for (std::size_t i : {2, 5, 9}) colours[3 * i] = colours[3 * i + 1] = colours[3 * i + 2] = 50;
     return colours;
 }

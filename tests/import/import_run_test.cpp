@@ -181,8 +181,9 @@ TEST_P(EditedSprite, ShowsTheEditAndLeavesEveryOtherSpriteAsItWas)
     const fs::path before = dir_ / "before";
     const Ran exported = export_to(before);
     ASSERT_EQ(exported.status, 0) << exported.err;
-    const std::size_t pictures = std::count_if(fs::directory_iterator(before), fs::directory_iterator(),
-                                               [](const fs::directory_entry& e) { return e.path().extension() == ".png"; });
+    const auto is_png = [](const fs::directory_entry& e) { return e.path().extension() == ".png"; };
+    const auto pictures =
+        static_cast<std::size_t>(std::count_if(fs::directory_iterator(before), fs::directory_iterator(), is_png));
     for (const Edit& edit : EDITS) {
         SCOPED_TRACE(edit.name);
         TempDir work;

@@ -1,0 +1,18 @@
+#pragma once
+// What the importer says of the rows: per picture what became of it, and
+// the summary line.
+#include <string>
+#include <vector>
+
+#include "data/console.h"
+#include "import/import_plan.h"
+
+namespace glymr {
+
+// One line per changed picture, or with `every_row` per picture.
+void report(const std::vector<Row>& rows, bool every_row, const Console& out);
+
+// "FILE: N of M pictures changed (I in place, R with their table rebuilt)".
+std::string summary(const std::vector<Row>& rows, const std::string& file);
+
+}  // namespace glymr
