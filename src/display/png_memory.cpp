@@ -1,5 +1,7 @@
 #include "display/png_memory.h"
 
+#include <png.h>
+
 #include <cstring>
 
 namespace glymr {

@@ -1,5 +1,7 @@
 #include "import/picture_reader.h"
 
+#include <png.h>
+
 #include <algorithm>
 
 #include "display/png_memory.h"
