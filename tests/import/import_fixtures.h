@@ -67,6 +67,25 @@ inline std::vector<KindCase> every_kind()
     };
 }
 
+// The sample files the build draws, one of every kind the viewer knows.
+inline std::vector<KindCase> sample_files()
+{
+    std::vector<KindCase> samples;
+    for (const std::string name :
+         {"FIGHTER.WC1", "CAPSHIP.WC2", "COCKPIT.WC1", "SHIPS.PAK", "SPRITES.SHP", "CHUNKS.IFF"}) {
+        samples.push_back({name, [name] {
+                               const std::filesystem::path path =
+                                   std::filesystem::path(GLYMR_BUILD_DIR) / "samples" / name;
+                               if (!std::filesystem::exists(path))
+                                   throw std::runtime_error("the build draws the samples into " + path.string());
+                               WrittenFile file;
+                               file.bytes = read_file(path);
+                               return file;
+                           }});
+    }
+    return samples;
+}
+
 inline std::string kind_case_name(const ::testing::TestParamInfo<KindCase>& info)
 {
     std::string name = info.param.name;

@@ -69,21 +69,7 @@ TEST_P(UntouchedRoundTrip, GivesTheFileBackFromPicturesSavedAgainAsRgba)
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, UntouchedRoundTrip, ::testing::ValuesIn(every_kind()), kind_case_name);
 
-TEST(UntouchedRoundTrip, GivesEverySampleFileBack)
-{
-    for (const std::string name :
-         {"FIGHTER.WC1", "CAPSHIP.WC2", "COCKPIT.WC1", "SHIPS.PAK", "SPRITES.SHP", "CHUNKS.IFF"}) {
-        SCOPED_TRACE(name);
-        TempDir dir;
-        const fs::path sample = fs::path(GLYMR_BUILD_DIR) / "samples" / name;
-        ASSERT_TRUE(fs::exists(sample)) << "the build draws the samples into " << sample.parent_path();
-        ASSERT_EQ(run_exporter({sample.string(), "--scan", "--out", (dir / "pictures").string()}).status, 0);
-        const Ran ran =
-            run_import_args({sample.string(), (dir / "pictures").string(), "--out", (dir / name).string()});
-        EXPECT_EQ(ran.status, IMPORT_WRITTEN) << ran.err;
-        EXPECT_EQ(read_file(dir / name), read_file(sample));
-    }
-}
+INSTANTIATE_TEST_SUITE_P(SampleFiles, UntouchedRoundTrip, ::testing::ValuesIn(sample_files()), kind_case_name);
 
 // ---- edits -------------------------------------------------------------------
 
@@ -228,6 +214,7 @@ TEST_P(EditedSprite, ShowsTheEditAndLeavesEveryOtherSpriteAsItWas)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, EditedSprite, ::testing::ValuesIn(every_kind()), kind_case_name);
+INSTANTIATE_TEST_SUITE_P(SampleFiles, EditedSprite, ::testing::ValuesIn(sample_files()), kind_case_name);
 
 }  // namespace
 }  // namespace glymr::testing
