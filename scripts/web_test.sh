@@ -9,4 +9,4 @@ bash scripts/build_web.sh build-web
 echo "web_test: installing the browser test's Node packages (npm ci)"
 npm ci --prefix tests/web --no-audit --no-fund --loglevel=error
 echo "web_test: running the page in headless Chromium"
-GLYMR_BUILD_DIR=$native_dir GLYMR_WEB_DIR=$PWD/build-web node --test --test-concurrency=1 tests/web/
+GLYMR_BUILD_DIR=$native_dir GLYMR_WEB_DIR=$PWD/build-web node --test tests/web/browser.test.mjs

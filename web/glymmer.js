@@ -14,6 +14,7 @@ const VIEWER_CLOSED = 1;
 // snapshots the viewer saves until they are handed to the browser.
 const DATA_FOLDER = '/data';
 const SNAPSHOT_FOLDER = '/snapshots';
+const COPY_SLICE = 64 << 20;
 
 function element(id) {
   return document.getElementById(id);
@@ -23,7 +24,8 @@ function bind_core(core) {
   const fn = (name, result, args) => core.cwrap(name, result, args);
   return {
     core,
-    open: fn('glymr_open', 'number', ['string', 'string']),
+    open: fn('glymr_open', 'number', ['string', 'string', 'number']),
+    largest_file: fn('glymr_largest_file', 'number', []),
     close: fn('glymr_close', null, ['number']),
     exit_status: fn('glymr_exit_status', 'number', ['number']),
     console_text: fn('glymr_console', 'string', ['number']),
@@ -210,17 +212,42 @@ function start_page(glymr) {
     page.session = 0;
   }
 
+  // The file into the module's folder, a slice at a time: the browser may
+  // not hand over a file of gigabytes in one piece. A file larger than the
+  // loader takes is not copied; an empty one stands in for it.
+  async function copy_in(file) {
+    FS.writeFile(file.name, new Uint8Array(0));
+    if (file.size > glymr.largest_file()) return file.size;
+    FS.truncate(file.name, file.size);
+    const stream = FS.open(file.name, 'r+');
+    try {
+      for (let at = 0; at < file.size; at += COPY_SLICE) {
+        const slice = new Uint8Array(await file.slice(at, at + COPY_SLICE).arrayBuffer());
+        FS.write(stream, slice, 0, slice.length, at);
+      }
+    } finally {
+      FS.close(stream);
+    }
+    return -1;
+  }
+
   async function open_file(file) {
     close_session();
-    const bytes = new Uint8Array(await file.arrayBuffer());
     // The viewer reads the file from its own folder under the name it was
     // chosen by, dated as on the user's disk, since detection may ask.
     FS.chdir(DATA_FOLDER);
-    FS.writeFile(file.name, bytes, { canOwn: true });
-    FS.utime(file.name, file.lastModified, file.lastModified);
-    page.session = glymr.open(file.name, element('snapshot-base').value);
-    FS.unlink(file.name);
-    FS.chdir(SNAPSHOT_FOLDER);
+    try {
+      const stand_in_length = await copy_in(file);
+      FS.utime(file.name, file.lastModified, file.lastModified);
+      page.session = glymr.open(file.name, element('snapshot-base').value, stand_in_length);
+    } catch (error) {
+      console_box.textContent = '';
+      element('warnings').textContent = `${file.name}: ${error.message ?? error}`;
+      return;
+    } finally {
+      if (FS.analyzePath(file.name).exists) FS.unlink(file.name);
+      FS.chdir(SNAPSHOT_FOLDER);
+    }
     page.file_name = file.name;
     show_console();
     if (glymr.exit_status(page.session) !== STILL_VIEWING) {

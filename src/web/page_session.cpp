@@ -10,9 +10,10 @@
 
 namespace glymr {
 
-void open_page_session(PageSession& session, const std::string& file, const std::string& base)
+void open_page_session(PageSession& session, const std::string& file, const std::string& base, std::int64_t length)
 {
     session.file = file;
+    if (length >= 0) session.fs.stand_in(file, length);
     std::vector<std::string> args{file};
     if (!base.empty()) args.push_back(base);
     const StartupWorld world{session.console, session.errors, session.fs, session.display};

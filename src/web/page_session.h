@@ -10,6 +10,7 @@
 #include "app/startup.h"
 #include "display/web_display.h"
 #include "export/manifest.h"
+#include "web/page_file_system.h"
 
 namespace glymr {
 
@@ -18,7 +19,7 @@ struct PageSession {
     std::ostringstream warned;  // standard error, which the page shows apart
     Console console{said};
     Console errors{warned};
-    PosixFileSystem fs;
+    PageFileSystem fs;
     WebDisplay display;
     ViewerSession viewer;
     std::string file;      // the name the file was opened by
@@ -33,8 +34,11 @@ struct PageSession {
 };
 
 // The start-up for `file` (in the current folder) with an optional snapshot
-// base, as the program does for its command line.
-void open_page_session(PageSession& session, const std::string& file, const std::string& base);
+// base, as the program does for its command line. A `length` other than -1
+// is the true length of a file too large to be copied into the folder,
+// where an empty one stands in for it.
+void open_page_session(PageSession& session, const std::string& file, const std::string& base,
+                       std::int64_t length = -1);
 
 // One key event: the first starts the viewer, as the key after "Press any
 // key..." does; each later one is read as the loop reads its keys and acted

@@ -149,13 +149,15 @@ async function type_keys(page, keys) {
 }
 
 // The native viewer over a copy of `file` (same name, same date) for the keys
-// the page was sent.
-function native_run(file, keys) {
-  const folder = fs.mkdtempSync(path.join(scratch, 'native-'));
+// the page was sent; over `file` itself where it lies with `in_place`.
+function native_run(file, keys, { in_place = false } = {}) {
+  const folder = in_place ? path.dirname(file) : fs.mkdtempSync(path.join(scratch, 'native-'));
   const name = path.basename(file);
-  fs.copyFileSync(file, path.join(folder, name));
-  const { atime, mtime } = fs.statSync(file);
-  fs.utimesSync(path.join(folder, name), atime, mtime);
+  if (!in_place) {
+    fs.copyFileSync(file, path.join(folder, name));
+    const { atime, mtime } = fs.statSync(file);
+    fs.utimesSync(path.join(folder, name), atime, mtime);
+  }
   const out = fs.mkdtempSync(path.join(scratch, 'frames-'));
   execFileSync(native_frames, [out, name], { cwd: folder, input: keys.map((k) => `${k}\n`).join('') });
   const frames = [];
@@ -334,6 +336,20 @@ test('hostile files: the page stays responsive and shows what the native viewer 
     await check_viewer_against_native(page, file, HOSTILE_SCRIPT);
     assert.equal(await page.evaluate(() => 1 + 1), 2, `${path.basename(file)}: the page still answers`);
   }
+  await page.close();
+});
+
+test('a file past the loader\'s limit is turned down as the program turns it down', async () => {
+  const file = path.join(fs.mkdtempSync(path.join(scratch, 'large-')), 'LARGE.DAT');
+  fs.closeSync(fs.openSync(file, 'w'));
+  fs.truncateSync(file, 3 * 2 ** 30);  // sparse: nothing is written
+  const page = await open_page();
+  await open_file(page, file);
+  const native = native_run(file, [], { in_place: true });
+  assert.match(native.console, /File too large\n$/);
+  assert.equal(await page.$eval('#console', (box) => box.textContent), native.console);
+  assert.equal(await page.$eval('#picker', (picker) => picker.hidden), false);
+  fs.rmSync(file);
   await page.close();
 });
 

@@ -5,6 +5,7 @@
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "display/web_keys.h"
@@ -26,12 +27,17 @@ const char* hand_over(PageSession* session, std::string text)
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE PageSession* glymr_open(const char* file, const char* base)
+// `length`: -1, or the true length of a file too large for the module, for
+// which an empty file stands in.
+EMSCRIPTEN_KEEPALIVE PageSession* glymr_open(const char* file, const char* base, double length)
 {
     auto* session = new PageSession;
-    glymr::open_page_session(*session, file, base);
+    glymr::open_page_session(*session, file, base, static_cast<std::int64_t>(length));
     return session;
 }
+
+// The largest file the loader takes: its offsets are signed 32-bit.
+EMSCRIPTEN_KEEPALIVE double glymr_largest_file() { return std::numeric_limits<std::int32_t>::max(); }
 
 EMSCRIPTEN_KEEPALIVE void glymr_close(PageSession* session) { delete session; }
 
