@@ -258,6 +258,23 @@ for (const sample of samples) {
   });
 }
 
+test('a file dropped on the page opens as one chosen does', async () => {
+  const file = path.join(build_dir, 'samples', 'FIGHTER.WC1');
+  const page = await open_page();
+  const bytes = fs.readFileSync(file).toString('base64');
+  const { mtimeMs } = fs.statSync(file);
+  await page.evaluate((data, when) => {
+    const file = new File([Uint8Array.from(atob(data), (c) => c.charCodeAt(0))], 'FIGHTER.WC1', { lastModified: when });
+    const dropped = new DataTransfer();
+    dropped.items.add(file);
+    document.getElementById('drop-zone').dispatchEvent(new DragEvent('drop', { dataTransfer: dropped, bubbles: true }));
+  }, bytes, mtimeMs);
+  await page.waitForFunction(() => /Press any key\.\.\.$/.test(document.getElementById('console').textContent));
+  const native = native_run(file, []);
+  assert.equal(`${await page.$eval('#console', (box) => box.textContent)}Happy hunting!`, native.console);
+  await page.close();
+});
+
 // A JASC-PAL file whose 8-bit colours are not all widened 6-bit ones, so
 // that the exact colours of the export differ from those on screen.
 function palette_file() {

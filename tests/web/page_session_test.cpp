@@ -1,0 +1,102 @@
+// The page's session driven as the page drives it, held to the native loop
+// over the same file and keys; under the sanitizers too, which the browser
+// test cannot run the module under.
+#include "web/page_session.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "display/headless_display.h"
+#include "display/palettes.h"
+#include "export/export_file.h"
+#include "support/test_support.h"
+
+namespace glymr {
+namespace {
+
+// Runs the test in a folder of its own holding a copy of a sample file, as
+// the page's module holds the file it was given.
+class PageSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::copy_file(std::filesystem::path(GLYMR_BUILD_DIR) / "samples" / "FIGHTER.WC1",
+                                   folder_ / "FIGHTER.WC1");
+        std::filesystem::current_path(folder_.path());
+    }
+    void TearDown() override { std::filesystem::current_path(started_in_); }
+
+private:
+    std::filesystem::path started_in_ = std::filesystem::current_path();
+    testing::TempDir folder_;
+};
+
+TEST_F(PageSessionTest, ShowsTheFramesAndStatusOfTheNativeLoop)
+{
+    // A key without a character among them, and Escape to end.
+    const std::vector<Keystroke> keys = {character_key('x'), character_key('.'), extended_key(0x48),
+                                         character_key('f'), character_key('2'), character_key('s'),
+                                         character_key(']'), character_key(ESCAPE_KEY)};
+    std::vector<HeadlessDisplay::KeyBatch> script;
+    for (const Keystroke& key : keys)
+        script.push_back(key.code == 0 ? HeadlessDisplay::KeyBatch{0, key.scan_code}
+                                       : HeadlessDisplay::KeyBatch{key.code});
+    HeadlessDisplay native(script);
+    std::ostringstream native_said, native_warned;
+    PosixFileSystem fs;
+    ASSERT_EQ(run_startup({"FIGHTER.WC1"}, {Console{native_said}, Console{native_warned}, fs, native}), 0);
+    std::filesystem::rename("GLYMR000.BMP", "NATIVE.BMP");
+
+    PageSession page;
+    open_page_session(page, "FIGHTER.WC1", "");
+    ASSERT_TRUE(page.ready);
+    std::size_t frame = 0;
+    for (const Keystroke& key : keys) {
+        const bool closed = page_key(page, key);
+        if (closed) break;
+        ASSERT_LT(frame, native.frames().size());
+        EXPECT_EQ(page.display.picture(), native.frames()[frame].pixels) << "frame " << frame;
+        EXPECT_EQ(page.display.shown_palette(), native.frames()[frame].palette.value()) << "frame " << frame;
+        EXPECT_EQ(page.display.status_text(), native.statuses()[frame].text) << "frame " << frame;
+        ++frame;
+    }
+    EXPECT_EQ(frame, native.frames().size());
+    EXPECT_TRUE(page.closed);
+    EXPECT_EQ(page.said.str(), native_said.str());
+    EXPECT_EQ(testing::read_file("GLYMR000.BMP"), testing::read_file("NATIVE.BMP"));
+}
+
+TEST_F(PageSessionTest, ExportsThePlanOfTheExporterInThePaletteShown)
+{
+    PageSession page;
+    open_page_session(page, "FIGHTER.WC1", "");
+    ASSERT_EQ(plan_page_export(page, true), 35u) << "32 in the directory, 3 found by the scan";
+    EXPECT_EQ(page.exported.front().palette, "WC1");
+    const std::size_t first = paint_page_picture(page, 0).size();
+    EXPECT_EQ(first, static_cast<std::size_t>(page.exported.front().layout.area()) * 4);
+
+    ASSERT_FALSE(page_key(page, character_key('x')));
+    EXPECT_EQ(choose_page_palette(page, "ARM"), "");
+    plan_page_export(page, false);
+    EXPECT_EQ(page.exported.front().palette, "ARM");
+    EXPECT_NE(choose_page_palette(page, "NO-SUCH.PAL"), "");
+    EXPECT_EQ(page.display.current_palette(), &ARM) << "a palette that cannot be read changes nothing";
+
+    ASSERT_TRUE(page_key(page, character_key(ESCAPE_KEY)));
+    EXPECT_EQ(plan_page_export(page, false), 0u) << "a closed file exports nothing";
+}
+
+TEST_F(PageSessionTest, AFileTooLargeForTheModuleIsTurnedDownByItsLength)
+{
+    std::filesystem::resize_file("FIGHTER.WC1", 0);
+    PageSession page;
+    open_page_session(page, "FIGHTER.WC1", "", std::int64_t{3} << 30);
+    EXPECT_FALSE(page.ready);
+    EXPECT_TRUE(page.closed);
+    EXPECT_NE(page.said.str().find("3221225472 bytes...File too large\n"), std::string::npos) << page.said.str();
+}
+
+}  // namespace
+}  // namespace glymr
