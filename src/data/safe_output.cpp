@@ -49,17 +49,19 @@ std::string temporary_name(const std::string& name)
 
 }  // namespace
 
-OutputFile::OutputFile(const std::filesystem::path& path, SaveMode mode, Durability durability)
+OutputFile::OutputFile(const std::filesystem::path& path, SaveMode mode, Durability durability,
+                       FolderLink folder_link)
     : name_(path.filename().string()), mode_(mode), durability_(durability)
 {
     if (name_.empty() || name_ == "." || name_ == "..") {
         fail(EISDIR, OutputStep::create);
         return;
     }
-    // The folder is opened once, following a link the user named; the name
-    // inside it is then never followed.
+    // The folder is opened once, so that every step happens in the same
+    // one; the name inside it is never followed.
     const std::filesystem::path parent = path.parent_path();
-    folder_ = ::open(parent.empty() ? "." : parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const int no_link = folder_link == FolderLink::refused ? O_NOFOLLOW : 0;
+    folder_ = ::open(parent.empty() ? "." : parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC | no_link);
     if (folder_ < 0) {
         fail(errno, OutputStep::create);
         return;
@@ -234,9 +236,9 @@ OutputStatus OutputFile::abandon(int error)
 }
 
 OutputStatus write_output_file(const std::filesystem::path& path, std::string_view bytes, SaveMode mode,
-                               Durability durability)
+                               Durability durability, FolderLink folder_link)
 {
-    OutputFile file(path, mode, durability);
+    OutputFile file(path, mode, durability, folder_link);
     file.write(bytes);
     return file.commit();
 }

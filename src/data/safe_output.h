@@ -16,6 +16,11 @@
 //                         FIFO of that name is written into as it is, since
 //                         it holds nothing to replace.
 //
+// The folder is followed when it is a symbolic link, unless the caller
+// says it must not be one (FolderLink::refused, ENOTDIR): a program writing
+// into a folder it named itself then sends nothing elsewhere, also when a
+// link takes the folder's place while it writes.
+//
 // Whole bytes at once:
 //     const OutputStatus status = write_output_file(path, bytes, SaveMode::create_new);
 //     if (!status.ok()) ... std::strerror(status.error) ...
@@ -42,6 +47,11 @@ enum class Durability {
     synced,    // also the file's bytes and the folder's entry on the disk (fsync) before success
 };
 
+enum class FolderLink {
+    followed,  // the folder may be a symbolic link (one the user named)
+    refused,   // the folder's own name must not be one
+};
+
 // Where a failure happened: `create` when the name is taken (also by a file
 // that appeared meanwhile) or no file could be created in the folder;
 // `write` when writing, closing or renaming the file failed.
@@ -58,7 +68,8 @@ class OutputFile {
 public:
     // Creates the temporary file beside `path`; a failure is kept and given
     // by status() and commit().
-    OutputFile(const std::filesystem::path& path, SaveMode mode, Durability durability = Durability::ordinary);
+    OutputFile(const std::filesystem::path& path, SaveMode mode, Durability durability = Durability::ordinary,
+               FolderLink folder_link = FolderLink::followed);
     // A file not committed is removed.
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
@@ -101,6 +112,7 @@ private:
 
 // The whole file in one call.
 OutputStatus write_output_file(const std::filesystem::path& path, std::string_view bytes, SaveMode mode,
-                               Durability durability = Durability::ordinary);
+                               Durability durability = Durability::ordinary,
+                               FolderLink folder_link = FolderLink::followed);
 
 }  // namespace glymr

@@ -81,9 +81,9 @@ bool outputs_exist(const std::string& file, const std::vector<std::filesystem::p
 int make_folder(const std::string& file, const std::filesystem::path& folder, const ExportOptions& options,
                 const Console& errors, bool& created)
 {
-    const bool chosen_by_user = !options.out.empty() && options.files.size() == 1;
     std::error_code error;
-    if (!chosen_by_user && std::filesystem::is_symlink(std::filesystem::symlink_status(folder, error))) {
+    if (output_folder_link(options) == FolderLink::refused &&
+        std::filesystem::is_symlink(std::filesystem::symlink_status(folder, error))) {
         say_error(errors, file + ": " + folder.string() +
                               " is a symbolic link; not followed (--out names a folder to use instead)");
         return -1;
@@ -108,7 +108,7 @@ int write_sheet(const std::string& file, const std::filesystem::path& folder, co
     const SpritePicture sheet =
         compose_sheet(image, written, layout, choose_sheet_colours(palette, options.background));
     const SaveMode mode = options.force ? SaveMode::replace : SaveMode::create_new;
-    return write_png_picture(folder / sheet_name(file), sheet, palette, 1, mode, errors);
+    return write_png_picture(folder / sheet_name(file), sheet, palette, 1, mode, errors, output_folder_link(options));
 }
 
 // One cell per picture on the sheet, however many entries share it.
@@ -122,10 +122,10 @@ std::vector<ManifestRow> one_row_per_picture(const std::vector<ManifestRow>& row
 }
 
 int write_manifests(const std::filesystem::path& folder, const std::vector<ManifestRow>& rows, SaveMode mode,
-                    const Console& errors)
+                    FolderLink folder_link, const Console& errors)
 {
-    const int json = write_export_file(folder / MANIFEST_JSON, manifest_json(rows), mode, errors);
-    const int csv = write_export_file(folder / MANIFEST_CSV, manifest_csv(rows), mode, errors);
+    const int json = write_export_file(folder / MANIFEST_JSON, manifest_json(rows), mode, errors, folder_link);
+    const int csv = write_export_file(folder / MANIFEST_CSV, manifest_csv(rows), mode, errors, folder_link);
     return json == 0 && csv == 0 ? 0 : -1;
 }
 
@@ -189,6 +189,11 @@ std::string picture_stem(const std::string& file)
 }
 
 std::string sheet_name(const std::string& file) { return picture_stem(file) + "_sheet.png"; }
+
+FolderLink output_folder_link(const ExportOptions& options)
+{
+    return !options.out.empty() && options.files.size() == 1 ? FolderLink::followed : FolderLink::refused;
+}
 
 std::filesystem::path output_folder(const std::string& file, const ExportOptions& options)
 {
@@ -288,7 +293,8 @@ int export_loaded_file(const std::string& file, const std::string& path, const F
     const bool stopped = written.end == PicturesEnd::stopped;
     const SaveMode manifest_mode = options.force && !stopped ? SaveMode::replace : SaveMode::create_new;
     const Console manifest_errors{stopped ? static_cast<std::ostream&>(unrepeated) : world.errors.out};
-    outputs.manifests = write_manifests(folder, written.rows, manifest_mode, manifest_errors) == 0;
+    outputs.manifests =
+        write_manifests(folder, written.rows, manifest_mode, output_folder_link(options), manifest_errors) == 0;
     int status = outputs.manifests ? written.status : -1;
     std::size_t removed = 0;
     // Until the new manifests are in place the earlier ones still list the
@@ -307,10 +313,13 @@ int export_loaded_file(const std::string& file, const std::string& path, const F
     return status;
 }
 
-// Takes away what a file had written when memory ran out midway.
-void remove_outputs(const std::string& file, const std::filesystem::path& folder, const FileOutputs& outputs)
+// Takes away what a file had written when memory ran out midway; nothing
+// through a link that has taken the place of a folder the exporter named.
+void remove_outputs(const std::string& file, const std::filesystem::path& folder, const ExportOptions& options,
+                    const FileOutputs& outputs)
 {
     std::error_code ignored;
+    if (output_folder_link(options) == FolderLink::refused && std::filesystem::is_symlink(folder, ignored)) return;
     for (const ManifestRow& row : outputs.pictures.rows) std::filesystem::remove(folder / row.picture, ignored);
     if (outputs.manifests) {
         std::filesystem::remove(folder / MANIFEST_JSON, ignored);
@@ -336,7 +345,7 @@ int export_file(const std::string& file, const std::filesystem::path& folder, co
     } catch (const std::bad_alloc&) {
         // One file too large for the memory there is; the next may fit.
         world.progress.finish();
-        remove_outputs(file, folder, outputs);
+        remove_outputs(file, folder, options, outputs);
         say_error(world.errors, file + ": out of memory; not exported" +
                                     (outputs.pictures.pictures > 0 ? std::string(", the pictures written removed") : ""));
         return -1;

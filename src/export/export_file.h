@@ -12,6 +12,7 @@
 #include "data/directory.h"
 #include "data/file_image.h"
 #include "data/file_system.h"
+#include "data/safe_output.h"
 #include "display/palette_file.h"
 #include "export/export_options.h"
 #include "export/manifest.h"
@@ -55,6 +56,11 @@ std::string sheet_name(const std::string& file);
 // folder's name is the file's without its extension, or with ".sprites"
 // added when it has none.
 std::filesystem::path output_folder(const std::string& file, const ExportOptions& options);
+
+// Whether the folder of the pictures may be a symbolic link: only the one
+// --out names for a single file, which the user chose. Into a folder the
+// exporter names itself nothing is written while a link stands there.
+FolderLink output_folder_link(const ExportOptions& options);
 
 // One row per directory entry, in directory order, then (with `scan`) one
 // per record found outside the directory, in file order, each named

@@ -32,9 +32,9 @@ int report_output(const std::filesystem::path& path, const OutputStatus& status,
 }
 
 int write_export_file(const std::filesystem::path& path, std::string_view bytes, SaveMode mode,
-                      const Console& errors)
+                      const Console& errors, FolderLink folder_link)
 {
-    return report_output(path, write_output_file(path, bytes, mode), errors);
+    return report_output(path, write_output_file(path, bytes, mode, Durability::ordinary, folder_link), errors);
 }
 
 }  // namespace glymr

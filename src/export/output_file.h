@@ -24,6 +24,6 @@ int report_output(const std::filesystem::path& path, const OutputStatus& status,
 
 // Writes `bytes` whole to `path`: 0, or -1 after saying why not.
 int write_export_file(const std::filesystem::path& path, std::string_view bytes, SaveMode mode,
-                      const Console& errors);
+                      const Console& errors, FolderLink folder_link = FolderLink::followed);
 
 }  // namespace glymr

@@ -35,19 +35,23 @@ void reject_too_large(const std::string& file, const ManifestRow& row, RejectTal
 }
 
 // Failures that the next picture would meet just the same: the folder
-// takes no files, or the disk, the quota or the size limit is reached.
+// takes no files, is gone or no longer a folder (a link took its place),
+// or the disk, the quota or the size limit is reached.
 bool recurs(int error)
 {
-    return error == EACCES || error == EROFS || error == ENOSPC || error == EDQUOT || error == EFBIG;
+    return error == EACCES || error == EROFS || error == ENOENT || error == ENOTDIR || error == ENOSPC ||
+           error == EDQUOT || error == EFBIG;
 }
 
 OutputStatus write_picture(const std::filesystem::path& path, const SpritePicture& picture, const WideColours& palette,
                            const ExportOptions& options)
 {
     const SaveMode mode = options.force ? SaveMode::replace : SaveMode::create_new;
-    if (options.format == PictureFormat::png) return write_png_file(path, picture, palette, options.scale, mode);
+    const FolderLink folder_link = output_folder_link(options);
+    if (options.format == PictureFormat::png)
+        return write_png_file(path, picture, palette, options.scale, mode, folder_link);
     return write_output_file(path, encode_bmp_picture(picture, palette, options.scale, options.background.value_or(0)),
-                             mode);
+                             mode, Durability::ordinary, folder_link);
 }
 
 // "FILE: 12 more pictures (201326592 pixels) would pass ..." for the

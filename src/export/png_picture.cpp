@@ -97,7 +97,7 @@ bool encode_png(const PngJob& job)
 }  // namespace
 
 OutputStatus write_png_file(const std::filesystem::path& path, const SpritePicture& picture, const WideColours& palette,
-                            std::int32_t scale, SaveMode mode)
+                            std::int32_t scale, SaveMode mode, FolderLink folder_link)
 {
     PngJob job;
     job.picture = &picture;
@@ -114,7 +114,7 @@ OutputStatus write_png_file(const std::filesystem::path& path, const SpritePictu
                                   (job.rgba ? RGBA_BYTES : 1));
     job.row = row.data();
 
-    OutputFile file(path, mode);
+    OutputFile file(path, mode, Durability::ordinary, folder_link);
     if (!file.status().ok()) return file.status();
     job.file = &file;
     if (encode_png(job)) return file.commit();
@@ -125,9 +125,9 @@ OutputStatus write_png_file(const std::filesystem::path& path, const SpritePictu
 }
 
 int write_png_picture(const std::filesystem::path& path, const SpritePicture& picture, const WideColours& palette,
-                      std::int32_t scale, SaveMode mode, const Console& errors)
+                      std::int32_t scale, SaveMode mode, const Console& errors, FolderLink folder_link)
 {
-    return report_output(path, write_png_file(path, picture, palette, scale, mode), errors);
+    return report_output(path, write_png_file(path, picture, palette, scale, mode, folder_link), errors);
 }
 
 }  // namespace glymr

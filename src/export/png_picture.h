@@ -15,10 +15,11 @@ namespace glymr {
 // Writes `picture`, every pixel enlarged to scale x scale, complete or not
 // at all. Memory running out, also inside libpng, is std::bad_alloc.
 OutputStatus write_png_file(const std::filesystem::path& path, const SpritePicture& picture, const WideColours& palette,
-                            std::int32_t scale, SaveMode mode);
+                            std::int32_t scale, SaveMode mode, FolderLink folder_link = FolderLink::followed);
 
 // The same, 0 or -1 after printing why not.
 int write_png_picture(const std::filesystem::path& path, const SpritePicture& picture, const WideColours& palette,
-                      std::int32_t scale, SaveMode mode, const Console& errors);
+                      std::int32_t scale, SaveMode mode, const Console& errors,
+                      FolderLink folder_link = FolderLink::followed);
 
 }  // namespace glymr

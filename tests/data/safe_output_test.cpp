@@ -167,6 +167,21 @@ TEST(SafeOutput, FailuresNameTheirReasonAndLeaveTheOldFile)
     }
 }
 
+TEST(SafeOutput, AFolderThatMustNotBeALinkIsRefusedWhenItIsOne)
+{
+    const Place place;
+    std::filesystem::create_directory_symlink(place.victim.parent_path(), place.out / "linked");
+    const OutputStatus refused = write_output_file(place.out / "linked" / "file", "new", SaveMode::replace,
+                                                   Durability::ordinary, FolderLink::refused);
+    EXPECT_EQ(refused.error, ENOTDIR);
+    EXPECT_EQ(refused.step, OutputStep::create);
+    EXPECT_TRUE(names_in(place.victim.parent_path()).empty());
+
+    const OutputStatus followed = write_output_file(place.out / "linked" / "file", "new", SaveMode::replace);
+    EXPECT_TRUE(followed.ok());
+    EXPECT_EQ(names_in(place.victim.parent_path()), std::vector<std::string>{"file"});
+}
+
 TEST(SafeOutput, AFileNotCommittedOrAbandonedIsRemoved)
 {
     const Place place;

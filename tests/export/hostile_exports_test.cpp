@@ -363,6 +363,23 @@ Bytes many_wide_sprites()
     return write_flat_shape_file(table).bytes;
 }
 
+// The exporter on many_wide_sprites() in `dir`, held still (SIGSTOP) once
+// its first picture is in place, so that whatever is done to it then meets
+// it with most of its work ahead; SIGCONT lets it go on.
+struct HeldExport {
+    explicit HeldExport(const TempDir& dir)
+        : exporter(GLYMR_EXPORT_BINARY, {"MANY.SHP", "--scale", "4", "--max-pixels", "1000000000000"}, dir.path())
+    {
+        EXPECT_TRUE(testing::wait_until_handled(exporter.pid(), SIGTERM)) << "the exporter ended early";
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!std::filesystem::exists(dir / "MANY" / "MANY_0000.png") && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        kill(exporter.pid(), SIGSTOP);
+    }
+
+    testing::Spawned exporter;
+};
+
 TEST(HostileExports, AStopSignalEndsTheRunBetweenPicturesWithTheManifestsOfThoseWritten)
 {
     const Bytes many = many_wide_sprites();
@@ -370,18 +387,10 @@ TEST(HostileExports, AStopSignalEndsTheRunBetweenPicturesWithTheManifestsOfThose
         SCOPED_TRACE(strsignal(signal));
         TempDir dir;
         testing::write_file(dir / "MANY.SHP", many);
-        testing::Spawned exporter(GLYMR_EXPORT_BINARY, {"MANY.SHP", "--scale", "4", "--max-pixels", "1000000000000"},
-                                  dir.path());
-        ASSERT_TRUE(testing::wait_until_handled(exporter.pid(), signal));
-        // Held still once its first picture is in place, it is sure to be
-        // stopped with most of its work ahead.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!std::filesystem::exists(dir / "MANY" / "MANY_0000.png") && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        kill(exporter.pid(), SIGSTOP);
-        kill(exporter.pid(), signal);
-        kill(exporter.pid(), SIGCONT);
-        const testing::RunResult result = exporter.finish(60);
+        HeldExport held(dir);
+        kill(held.exporter.pid(), signal);
+        kill(held.exporter.pid(), SIGCONT);
+        const testing::RunResult result = held.exporter.finish(60);
         EXPECT_EQ(result.exit_status, status) << result.err;
         const std::size_t written = expect_whole_export(dir / "MANY");
         EXPECT_GT(written, 0u);
@@ -389,6 +398,24 @@ TEST(HostileExports, AStopSignalEndsTheRunBetweenPicturesWithTheManifestsOfThose
         EXPECT_EQ(result.err, "glymr-export: MANY.SHP: interrupted after " + std::to_string(written) +
                                   " of 1600 pictures; the manifests list those written\n");
     }
+}
+
+TEST(HostileExports, ALinkTakingThePlaceOfTheFolderMidwayGetsNothing)
+{
+    TempDir dir;
+    testing::write_file(dir / "MANY.SHP", many_wide_sprites());
+    std::filesystem::create_directory(dir / "elsewhere");
+    HeldExport held(dir);
+    std::filesystem::rename(dir / "MANY", dir / "moved");
+    std::filesystem::create_directory_symlink("elsewhere", dir / "MANY");
+    kill(held.exporter.pid(), SIGCONT);
+    const testing::RunResult result = held.exporter.finish(60);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_TRUE(result.err.starts_with("glymr-export: MANY.SHP: cannot create MANY/MANY_")) << result.err;
+    EXPECT_TRUE(result.err.ends_with(": Not a directory; stopped after " +
+                                     std::to_string(names_in(dir / "moved").size()) + " of 1600 pictures\n"))
+        << result.err;
+    EXPECT_TRUE(names_in(dir / "elsewhere").empty());
 }
 
 #if defined(__SANITIZE_ADDRESS__)
