@@ -273,3 +273,49 @@ TEST_F(ImportFailure, EachRowPaysItsWorkFromTheBudget)
 
 }  // namespace
 }  // namespace glymr::testing
+
+namespace glymr::testing {
+namespace {
+
+// The manifest names the palette of the export, so the pictures of an export
+// in another palette come back without --palette; named wrongly, their
+// colours do not match.
+TEST(ImportPalette, IsTheOneTheManifestNamesUnlessGiven)
+{
+    TempDir dir;
+    const WrittenFile original = fighter_file(51);
+    write_file(dir / "FIGHTER.WC1", original.bytes);
+    ASSERT_EQ(run_exporter({(dir / "FIGHTER.WC1").string(), "--palette", "arm", "--out", (dir / "p").string()}).status,
+              0);
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir / "p"))
+        if (entry.path().extension() == ".png") save_rgba(entry.path(), load_picture(entry.path()));
+
+    const std::vector<std::string> args{(dir / "FIGHTER.WC1").string(), (dir / "p").string(), "--out",
+                                        (dir / "NEW.WC1").string()};
+    EXPECT_EQ(run_import_args(args).status, IMPORT_WRITTEN);
+    EXPECT_EQ(read_file(dir / "NEW.WC1"), original.bytes);
+
+    std::vector<std::string> wrong = args;
+    wrong.back() = (dir / "WRONG.WC1").string();
+    wrong.insert(wrong.end(), {"--palette", "WC1"});
+    const Ran refused = run_import_args(wrong);
+    EXPECT_EQ(refused.status, IMPORT_FAILED);
+    EXPECT_NE(refused.err.find("which the palette does not hold"), std::string::npos) << refused.err;
+}
+
+// --force replaces a link planted where the new file goes, never the file it
+// points at.
+TEST_F(ImportFailure, ALinkAtTheNewFilesNameIsReplacedNotWrittenThrough)
+{
+    const fs::path victim = dir_ / "VICTIM";
+    write_file(victim, {'k', 'e', 'e', 'p'});
+    fs::create_symlink(victim, result());
+    EXPECT_EQ(import_to_result().status, IMPORT_FAILED);
+    EXPECT_EQ(import_to_result({"--force"}).status, IMPORT_WRITTEN);
+    EXPECT_FALSE(fs::is_symlink(result()));
+    EXPECT_EQ(read_file(result()), original_.bytes);
+    EXPECT_EQ(read_file(victim), (Bytes{'k', 'e', 'e', 'p'}));
+}
+
+}  // namespace
+}  // namespace glymr::testing
