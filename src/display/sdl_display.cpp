@@ -10,6 +10,7 @@
 #include "display/palettes.h"
 #include "display/sdl_keys.h"
 #include "display/sdl_window.h"
+#include "display/x_errors.h"
 
 namespace glymr {
 
@@ -165,6 +166,9 @@ SdlDisplay::~SdlDisplay() { leave_graphics_mode(); }
 int SdlDisplay::enter_graphics_mode(std::string& why)
 {
     if (session_) return 0;
+    // Before SDL starts: it hands errors on to the answer it found, and puts
+    // that answer back before it closes its connections to the X server.
+    answer_x_errors();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         why = SDL_GetError();
         return -1;

@@ -1,6 +1,7 @@
 // The real program on a terminal of its own: the line its last text leaves
 // open is ended when it exits, so that the shell's prompt starts a line of
 // its own. (Through a pipe the texts come exactly as they are.)
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -31,6 +32,10 @@ public:
         if (pid_ == 0) {
             if (chdir(folder.c_str()) != 0) _exit(126);
             if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+            // Only standard output is watched: what a library says on
+            // standard error (a sanitizer's summary) may come after it.
+            const int nowhere = open("/dev/null", O_WRONLY);
+            if (nowhere < 0 || dup2(nowhere, STDERR_FILENO) < 0) _exit(125);
             std::vector<char*> argv{const_cast<char*>(GLYMR_BINARY)};
             for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
             argv.push_back(nullptr);

@@ -1,0 +1,11 @@
+#pragma once
+// What an X server's error report does to the viewer.
+
+namespace glymr {
+
+// From now on an error report of the X server ends the program with status 1,
+// as Xlib's own answer does, except the one kind that is harmless here (see
+// the definition).
+void answer_x_errors();
+
+}  // namespace glymr
