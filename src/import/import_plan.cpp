@@ -60,6 +60,9 @@ std::string lay_out_changes(std::vector<Row>& rows, const DataFile& data, Layout
     for (Row* row : changed) {
         const auto begin = static_cast<std::uint32_t>(row->entry->offset);
         const auto end = static_cast<std::uint32_t>(row->result.old_end);
+        // An entry may point past the end of the file, where no bytes can change.
+        if (begin >= static_cast<std::uint32_t>(data.image.size))
+            return row->entry->picture + ": its record lies past the end of the file; it cannot change";
         if (!layout.splices.empty() && begin < layout.splices.back().end)
             return row->entry->picture + ": its record overlaps the one before it; neither can change";
         RecordSplice splice = record_splice(data.image, data.detection.kind, begin, end, row->result.record);

@@ -319,3 +319,32 @@ TEST_F(ImportFailure, ALinkAtTheNewFilesNameIsReplacedNotWrittenThrough)
 
 }  // namespace
 }  // namespace glymr::testing
+
+namespace glymr::testing {
+namespace {
+
+// An SHP file's entries are taken untested, so one may point past the end of
+// the file: the exporter shows it as a picture of nothing, and drawing into
+// that picture changes nothing that exists.
+TEST(RecordPastTheFile, CannotChange)
+{
+    TempDir dir;
+    std::mt19937 random(61);
+    WrittenFile file = write_flat_shape_file(random_table(random, 2, 0));
+    store_le24(file.bytes, 8, static_cast<std::uint32_t>(file.bytes.size() + 100));
+    write_file(dir / "PAST.SHP", file.bytes);
+    ASSERT_EQ(run_exporter({(dir / "PAST.SHP").string(), "--out", (dir / "p").string()}).status, 0);
+    ReadPicture drawn = load_picture(dir / "p" / "PAST_0001.png");
+    ASSERT_EQ(drawn.width * drawn.height, 1);
+    drawn.rgba = {255, 255, 255, 255};
+    save_rgba(dir / "p" / "PAST_0001.png", drawn);
+
+    const Ran ran = run_import_args({(dir / "PAST.SHP").string(), (dir / "p").string(), "--out",
+                                     (dir / "NEW.SHP").string(), "--nearest"});
+    EXPECT_EQ(ran.status, IMPORT_FAILED);
+    EXPECT_NE(ran.err.find("PAST_0001.png: its record lies past the end of the file"), std::string::npos) << ran.err;
+    EXPECT_FALSE(fs::exists(dir / "NEW.SHP"));
+}
+
+}  // namespace
+}  // namespace glymr::testing
