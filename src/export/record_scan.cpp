@@ -67,6 +67,21 @@ private:
     bool draws_ = false;
 };
 
+// The first row record's place and pixel count, its pixels left unread.
+struct FirstRow {
+    std::int32_t x = 0, y = 0, pixel_count = 0;
+
+    void header(const SpriteHeader&) {}
+    bool row(std::int32_t at_x, std::int32_t at_y, std::int32_t count)
+    {
+        x = at_x;
+        y = at_y;
+        pixel_count = count;
+        return false;
+    }
+    void span(std::int32_t, std::int32_t, const std::uint8_t*, std::int32_t) {}
+};
+
 // Tries offsets one after another, remembering what lies behind each row
 // start it has read: overlapping records share their rows, and each row is
 // parsed once. What lies behind offsets already passed is forgotten.
@@ -83,6 +98,7 @@ public:
         const SpriteHeader h = read_sprite_header(reader);
         if (!parsed(offset, reader)) return std::nullopt;
         if (h.left + h.right >= SCREEN_WIDTH || h.top + h.bottom >= SCREEN_HEIGHT) return std::nullopt;
+        if (!first_row_fits(h, reader.position())) return std::nullopt;
         const std::optional<RowsBehind> rows = rows_behind(reader.position());
         if (!rows || !rows->sound || !rows->draws) return std::nullopt;
         if (rows->min_x < -h.left || rows->max_x > h.right || rows->min_y < -h.top || rows->max_y > h.bottom)
@@ -94,6 +110,20 @@ private:
     bool parsed(std::int32_t from, const SpriteReader& reader)
     {
         return work_.budget.spend(static_cast<std::uint64_t>(reader.position() - from));
+    }
+
+    // Whether the first row record at `start` lies inside the extents, read
+    // before the rows behind it: most records that fail, fail there, and the
+    // rows behind need not be read for them.
+    bool first_row_fits(const SpriteHeader& h, std::int32_t start)
+    {
+        SpriteReader reader(image_, start);
+        FirstRow first;
+        const RowStep step = walk_sprite_row(reader, first, *pixels_);
+        if (!parsed(start, reader) || step != RowStep::turned_down) return false;
+        const std::int32_t last_x = first.x + first.pixel_count - 1;
+        return first.pixel_count > 0 && first.x >= -h.left && last_x <= h.right && first.y >= -h.top &&
+               first.y <= h.bottom;
     }
 
     // Reads rows from `start` until one whose rows behind are known, the

@@ -25,10 +25,12 @@ std::optional<std::int32_t> plausible_record_end(const FileImage& image, std::in
 
 // The bytes the scan parses, from a budget linear in the file: the extents
 // of every offset tried and the rows behind them. The rows behind a row
-// start are parsed once, however many overlapping records lead to them, so
-// an honest file or random bytes cost some ten bytes parsed for each byte
-// of the file; what they cannot share (rows of empty runs that overlapping
-// rows all read) runs out of budget, and the scan stops there.
+// start are parsed once, however many overlapping records lead to them:
+// random bytes cost 8 bytes parsed for each byte of the file (the extents
+// at every offset), the sample files about 1, rows that look right from
+// every start about 10. What rows cannot share (long stretches of runs that
+// draw nothing, which every overlapping row reaching them reads) runs out
+// of budget, and the scan stops there.
 struct ScanWork {
     WorkBudget budget;
     std::int32_t stopped_at = 0;  // once stopped: the first offset not tried

@@ -281,12 +281,14 @@ TEST(Scan, BytesParsedGrowInProportionToTheFile)
     EXPECT_LE(parsed[1], 4 * parsed[0] + 4096);
 }
 
-// Rows made of runs of no pixels, each read by every overlapping row that
-// reaches them: the scan runs out of its budget there and says where.
+// Every 14 bytes, extents reaching 257 pixels to the right and a row of 128
+// pixels inside them, whose runs draw nothing, like every byte behind it:
+// each row reads on to the end of the file, and they cannot share that.
+// The scan runs out of its budget and says where.
 TEST(Scan, StopsWhereItsBudgetRunsOut)
 {
     ByteString bytes;
-    while (bytes.size() < (1 << 20)) bytes.insert(bytes.end(), {0, 0, 1, 1, 0, 0, 0, 0, 0, 0});
+    while (bytes.size() < (1 << 20)) bytes.insert(bytes.end(), {1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0});
     const FileImage image = image_of(bytes);
     ScanWork work{scan_budget(image.size)};
     EXPECT_EQ(scan_for_records(image, {}, work), std::vector<std::int32_t>{});
