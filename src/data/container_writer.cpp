@@ -26,7 +26,10 @@ std::size_t append_length_field(ByteString& out)
     return out.size() - 4;
 }
 
-void append_text(ByteString& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
+void append_text(ByteString& out, std::string_view text)
+{
+    for (const char letter : text) out.push_back(static_cast<std::uint8_t>(letter));
+}
 
 struct TableBytes {
     ByteString bytes;

@@ -44,7 +44,9 @@ std::string temporary_name(const std::string& name)
     std::array<char, 24> suffix{};
     std::snprintf(suffix.data(), suffix.size(), "-%012llx.tmp",
                   static_cast<unsigned long long>(random & 0xFFFFFFFFFFFFULL));
-    return "." + name.substr(0, KEPT_NAME_BYTES) + suffix.data();
+    std::string temporary = ".";
+    temporary.append(name, 0, KEPT_NAME_BYTES).append(suffix.data());
+    return temporary;
 }
 
 }  // namespace

@@ -143,7 +143,10 @@ std::string manifest_csv(const std::vector<ManifestRow>& rows)
 {
     std::string out;
     const Fields names = fields_of(ManifestRow{});
-    for (std::size_t f = 0; f < names.size(); ++f) out += (f > 0 ? "," : "") + std::string(names[f].name);
+    for (std::size_t f = 0; f < names.size(); ++f) {
+        if (f > 0) out += ',';
+        out += names[f].name;
+    }
     out += "\n";
     for (const ManifestRow& row : rows) {
         const Fields fields = fields_of(row);

@@ -65,12 +65,8 @@ inline Bytes shp_file()
 // with the sprites at 32 and 36, and at 48.
 inline Bytes iff_file()
 {
-    Bytes bytes;
-    append_text(bytes, "FORM");
-    bytes.insert(bytes.end(), {0, 0, 0, 0x2C});
-    append_text(bytes, "ABCDSHAP");
-    bytes.insert(bytes.end(), {0, 0, 0, 0x20});
-    Bytes tables = le_words({0x14, 0x0C, 0x10, 0, 0, 0x0C, 0x08, 0});
+    Bytes bytes{'F', 'O', 'R', 'M', 0, 0, 0, 0x2C, 'A', 'B', 'C', 'D', 'S', 'H', 'A', 'P', 0, 0, 0, 0x20};
+    const Bytes tables = le_words({0x14, 0x0C, 0x10, 0, 0, 0x0C, 0x08, 0});
     bytes.insert(bytes.end(), tables.begin(), tables.end());
     return bytes;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -116,9 +117,9 @@ Bytes png_file(const WideColours& colours, const PngPlan& plan)
 // 768 bytes of `inside` at offset 1000 of a file with other bytes around.
 Bytes embedded(const Bytes& inside)
 {
-    Bytes bytes(1000, 0xEE);
-    bytes.insert(bytes.end(), inside.begin(), inside.end());
-    bytes.insert(bytes.end(), 500, 0xDD);
+    Bytes bytes(1000 + inside.size() + 500, 0xDD);
+    std::fill_n(bytes.begin(), 1000, 0xEE);
+    std::copy(inside.begin(), inside.end(), bytes.begin() + 1000);
     return bytes;
 }
 

@@ -30,10 +30,8 @@ Bytes one_pixel_sprite(std::int16_t x, std::int16_t y, std::uint8_t colour, std:
     auto lo = [](std::uint16_t v) { return static_cast<std::uint8_t>(v & 0xFF); };
     auto hi = [](std::uint16_t v) { return static_cast<std::uint8_t>(v >> 8); };
     const auto ux = static_cast<std::uint16_t>(x), uy = static_cast<std::uint16_t>(y);
-    Bytes sprite;
-    for (int k = 0; k < 4; ++k) sprite.insert(sprite.end(), {lo(extent), hi(extent)});
-    sprite.insert(sprite.end(), {2, 0, lo(ux), hi(ux), lo(uy), hi(uy), colour, 0, 0});
-    return sprite;
+    const std::uint8_t e0 = lo(extent), e1 = hi(extent);
+    return Bytes{e0, e1, e0, e1, e0, e1, e0, e1, 2, 0, lo(ux), hi(ux), lo(uy), hi(uy), colour, 0, 0};
 }
 
 // Sprite n of `many_sprites` puts its own colour at its own place.

@@ -39,7 +39,8 @@ TEST_P(Progress, ShowsOnlyForLongWorkOnATerminal)
     }
     EXPECT_NE(shown.find("\rFIGHTER.WC1 [##############################] 10/10"), std::string::npos) << shown;
     const std::string erased = out.str().substr(shown.size());
-    EXPECT_EQ(erased, "\r" + std::string(erased.size() - 2, ' ') + "\r");
+    const std::string blanks(erased.size() - 2, ' ');
+    EXPECT_EQ(erased, "\r" + blanks + "\r");
 }
 
 INSTANTIATE_TEST_SUITE_P(ProgressBar, Progress,
