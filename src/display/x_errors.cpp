@@ -17,7 +17,11 @@ namespace {
 // after a normal end.
 int on_x_error(Display* x, XErrorEvent* error)
 {
-    if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+    if (error->error_code == BadWindow && error->request_code == X_SendEvent) {
+        // Told where Xlib's own answer tells errors, and passed over.
+        std::fprintf(stderr, "glymr: an X event for window 0x%lx, which had gone, was dropped\n", error->resourceid);
+        return 0;
+    }
     char text[256] = "";
     XGetErrorText(x, error->error_code, text, sizeof text);
     std::fprintf(stderr, "X Error of failed request: %s (request code %d, resource 0x%lx)\n", text,
