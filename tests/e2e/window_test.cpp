@@ -3,6 +3,9 @@
 // writes for the same commands, and its window must show the picture.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <tuple>
@@ -91,10 +94,12 @@ Geometry window_geometry(const testing::XSession& x, const std::string& window)
 }
 
 // Compares the window's picture with a frame at the centres of pixels whose
-// neighbours share their colour, where scaling cannot blend.
-void expect_window_shows(const testing::Screenshot& shot, const Geometry& window, const RecordedFrame& frame)
+// neighbours share their colour, where scaling cannot blend: the first pixel
+// that differs, or too few compared; nothing when the window shows it.
+std::optional<std::string> difference(const testing::Screenshot& shot, const Geometry& window,
+                                      const RecordedFrame& frame)
 {
-    ASSERT_TRUE(frame.palette.has_value());
+    if (!frame.palette) return "the frame has no palette";
     int compared = 0, sprite_pixels = 0;
     for (int row = 1; row < 199; row += 3) {
         for (int column = 1; column < 319; column += 3) {
@@ -107,19 +112,42 @@ void expect_window_shows(const testing::Screenshot& shot, const Geometry& window
             // The picture fills the window at 4:3 (320x200 shown as 320x240).
             const int x = window.x + (2 * column + 1) * window.width / 640;
             const int y = window.y + (2 * row + 1) * window.height / 400;
+            if (x < 0 || y < 0 || x >= shot.width || y >= shot.height) return "the window is off the screen";
             ++compared;
             if (index != 0) ++sprite_pixels;
-            ASSERT_TRUE(close_enough(shot.at(x, y), widened(*frame.palette, index)))
-                << "picture pixel " << column << "," << row << " index " << int(index) << " shows " << std::hex
-                << shot.at(x, y) << " instead of " << widened(*frame.palette, index);
+            if (!close_enough(shot.at(x, y), widened(*frame.palette, index))) {
+                std::ostringstream text;
+                text << "picture pixel " << column << "," << row << " index " << int(index) << " shows " << std::hex
+                     << shot.at(x, y) << " instead of " << widened(*frame.palette, index);
+                return text.str();
+            }
         }
     }
-    EXPECT_GT(sprite_pixels, 10);
-    EXPECT_GT(compared, 1000);
+    if (sprite_pixels <= 10 || compared <= 1000)
+        return "only " + std::to_string(compared) + " pixels compared, " + std::to_string(sprite_pixels) +
+               " of the sprite";
+    return std::nullopt;
+}
+
+// The screen is captured until the window, where `where` finds it, shows
+// the frame: a loaded machine may take its time to draw it.
+void expect_window_shows(const testing::XSession& x, const std::function<Geometry()>& where, const RecordedFrame& frame)
+{
+    std::optional<std::string> last = "no capture of the screen";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (auto shot = x.capture()) {
+            last = difference(*shot, where(), frame);
+            if (!last) return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ADD_FAILURE() << *last;
 }
 
 // The real program on the sample in a private X server of width x height,
-// the prompt answered and its window focused.
+// the prompt answered, its first frame shown (the title is then its status
+// line) and its window focused.
 struct WindowedViewer {
     WindowedViewer(int width, int height, const testing::ChildSettings& settings = {})
         : x(width, height), dir(), glymr(GLYMR_BINARY, {SAMPLE}, dir.path(), {"DISPLAY=" + x.display()}, settings)
@@ -127,7 +155,7 @@ struct WindowedViewer {
         EXPECT_TRUE(std::filesystem::exists(SAMPLE)) << SAMPLE << " is made by the build (glymr-samples)";
         EXPECT_TRUE(x.running());
         glymr.send("\n");  // the answer to "Press any key..."
-        window = x.wait_for_window("Glymmer");
+        window = x.wait_for_window(" - Glymmer$");
         focused = window && x.run({"xdotool", "windowfocus", "--sync", *window});
     }
 
@@ -144,12 +172,9 @@ TEST(Window, TypedCommandsWriteTheSnapshotsOfTheInProcessViewer)
     ASSERT_TRUE(viewer.focused) << "no window appeared";
     auto& [x, real_dir, glymr, window, focused] = viewer;
     TempDir in_process_dir;
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
     auto in_process = run_in_process(in_process_dir);
-    auto shot = x.capture();
-    ASSERT_TRUE(shot);
-    expect_window_shows(*shot, window_geometry(x, *window), in_process.frames.front());
+    expect_window_shows(x, [&] { return window_geometry(x, *window); }, in_process.frames.front());
     EXPECT_EQ(x.run({"xdotool", "getwindowname", *window}), in_process.statuses.front().text + " - Glymmer\n");
 
     std::vector<std::string> typed;
@@ -185,17 +210,13 @@ TEST(Window, AltEnterWithoutAWindowManagerPlacesThePictureRight)
     ASSERT_EQ(windowed.width, 960);
 
     ASSERT_TRUE(x.type_keys({"alt+Return"}));
-    auto shot = x.capture();
-    ASSERT_TRUE(shot);
-    expect_window_shows(*shot, Geometry{0, 25, 1000, 750}, first);
+    expect_window_shows(x, [] { return Geometry{0, 25, 1000, 750}; }, first);
 
     ASSERT_TRUE(x.type_keys({"alt+Return"}));
-    shot = x.capture();
-    ASSERT_TRUE(shot);
+    expect_window_shows(x, [&] { return windowed; }, first);
     const Geometry back = window_geometry(x, *window);
     EXPECT_EQ(std::tie(back.x, back.y, back.width, back.height),
               std::tie(windowed.x, windowed.y, windowed.width, windowed.height));
-    expect_window_shows(*shot, back, first);
 
     ASSERT_TRUE(x.type_keys({"Escape"}));
     auto result = glymr.finish(30);
@@ -226,7 +247,6 @@ TEST(Window, AFileSizeLimitMakesTheSnapshotSayItFailedInsteadOfEndingTheViewer)
     limited.file_size_limit = 32 * 1024;
     WindowedViewer viewer(800, 600, limited);
     ASSERT_TRUE(viewer.focused) << "no window appeared";
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(viewer.x.type_keys({"s", "Escape"}));
     const testing::RunResult result = viewer.glymr.finish(30);
     EXPECT_FALSE(result.timed_out);

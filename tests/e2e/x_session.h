@@ -35,7 +35,8 @@ public:
     // output, or nothing when it failed.
     std::optional<std::string> run(const std::vector<std::string>& command, int timeout_seconds = 20) const;
 
-    // Waits until a window whose title contains `title` is mapped; its id.
+    // Waits until a window whose title matches `title` (a regular expression,
+    // as xdotool takes it) is mapped; its id.
     std::optional<std::string> wait_for_window(const std::string& title, int timeout_seconds = 20) const;
 
     // Types X key names (e.g. "period", "s", "Escape") into the focused window.
