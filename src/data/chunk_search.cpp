@@ -36,7 +36,7 @@ struct HeldSearch {
 
 }  // namespace
 
-void scan_for_chunk_tags(const FileImage& image, ImageDirectory& directory, DirectoryWork& work)
+void scan_for_chunk_tags(const FileImage& image, ImageDirectory& directory, DirectoryWork& work, SearchPath path)
 {
     const auto size = static_cast<std::size_t>(image.size);
     const auto walk_chunk = [&](std::uint32_t position) { collect_chunk_offsets(image, position, directory, work); };
@@ -68,7 +68,8 @@ void scan_for_chunk_tags(const FileImage& image, ImageDirectory& directory, Dire
                                 } else {
                                     tag->positions[tag->held++] = position;
                                 }
-                            });
+                            },
+                            path);
         for (std::size_t i = 1; i < searched; ++i) {
             HeldSearch& tag = *holders[i];
             if (!tag.overflowed) continue;
@@ -82,7 +83,7 @@ void scan_for_chunk_tags(const FileImage& image, ImageDirectory& directory, Dire
     for (HeldSearch& tag : later) {
         if (work.stopped()) return;
         for (std::size_t i = 0; i < tag.held; ++i) walk_chunk(tag.positions[i]);
-        if (tag.left_behind) search_tag_stretch(image, tag.search, tag.left_at, size, walk_chunk);
+        if (tag.left_behind) search_tag_stretch(image, tag.search, tag.left_at, size, walk_chunk, path);
     }
 }
 

@@ -139,7 +139,7 @@ DirectoryWork build_image_directory(const FileImage& image, FormatKind kind, Ima
 void walk_image_directory(const FileImage& image, FormatKind kind, ImageDirectory& directory, DirectoryWork& work)
 {
     if (kind == KIND_IFF)
-        scan_for_chunk_tags(image, directory, work);
+        scan_for_chunk_tags(image, directory, work, fastest_search_path());
     else
         walk_shape_file(image, kind, directory, work);
 }
@@ -150,10 +150,11 @@ std::string directory_stop_message(const DirectoryWork& work)
            " reads: the file's tables point back into themselves; byte steps still reach everything.";
 }
 
-void scan_for_tag(const FileImage& image, std::string_view tag, ImageDirectory& directory, DirectoryWork& work)
+void scan_for_tag(const FileImage& image, std::string_view tag, ImageDirectory& directory, DirectoryWork& work,
+                  SearchPath path)
 {
-    find_tag_occurrences(image, tag,
-                         [&](std::uint32_t position) { collect_chunk_offsets(image, position, directory, work); });
+    find_tag_occurrences(
+        image, tag, [&](std::uint32_t position) { collect_chunk_offsets(image, position, directory, work); }, path);
 }
 
 void collect_chunk_offsets(const FileImage& image, std::uint32_t position, ImageDirectory& directory,

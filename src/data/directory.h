@@ -10,6 +10,7 @@
 #include "data/console.h"
 #include "data/file_image.h"
 #include "data/format.h"
+#include "data/search_path.h"
 #include "data/work_budget.h"
 
 namespace glymr {
@@ -79,17 +80,20 @@ std::string directory_stop_message(const DirectoryWork& work);
 
 // Searches the whole image once for `tag` (4 or 8 letters) and walks the
 // chunk behind every occurrence, in file order.
-void scan_for_tag(const FileImage& image, std::string_view tag, ImageDirectory& directory, DirectoryWork& work);
+void scan_for_tag(const FileImage& image, std::string_view tag, ImageDirectory& directory, DirectoryWork& work,
+                  SearchPath path = fastest_search_path());
 
 // Walks what scan_for_tag would for each of the ten chunk tags in turn, in
-// the same order, but searches for all ten in one pass over the file.
-void scan_for_chunk_tags(const FileImage& image, ImageDirectory& directory, DirectoryWork& work);
+// the same order, but searches for all ten in one pass over the file, on
+// `path`, which must be one the processor runs.
+void scan_for_chunk_tags(const FileImage& image, ImageDirectory& directory, DirectoryWork& work, SearchPath path);
 
 // The search of scan_for_tag: calls `found` with the position just past each
 // occurrence, in file order. A partial match that breaks starts again at the
 // next byte, and the byte after a match is passed over unread.
 void find_tag_occurrences(const FileImage& image, std::string_view tag,
-                          const std::function<void(std::uint32_t)>& found);
+                          const std::function<void(std::uint32_t)>& found,
+                          SearchPath path = fastest_search_path());
 
 // Appends the sprite offsets of the chunk whose length begins at `position`,
 // the first byte after its tag.

@@ -190,23 +190,24 @@ __attribute__((target("avx2"))) std::size_t search_stretch_32(const TagText& tex
     return search_stretch<32>(text, q);
 }
 
-std::size_t search_stretch_widest(const TagText& text, std::size_t q)
-{
-    static const bool has_avx2 = __builtin_cpu_supports("avx2");
-    return has_avx2 ? search_stretch_32(text, q) : search_stretch_16(text, q);
-}
-#else
-std::size_t search_stretch_widest(const TagText& text, std::size_t q) { return search_stretch_16(text, q); }
 #endif
+
+std::size_t search_stretch_on(const TagText& text, std::size_t q, [[maybe_unused]] SearchPath path)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (path == SearchPath::avx2) return search_stretch_32(text, q);
+#endif
+    return search_stretch_16(text, q);
+}
 
 }  // namespace
 
 void search_tag_stretch(const FileImage& image, TagSearch& search, std::size_t from, std::size_t to,
-                        const std::function<void(std::uint32_t)>& found)
+                        const std::function<void(std::uint32_t)>& found, SearchPath path)
 {
     const auto size = static_cast<std::size_t>(image.size);
     const TagText text{image.data.data(), size, search.tag, from, std::min(to, size), found};
-    if (text.from < text.to) search.next = search_stretch_widest(text, search.next);
+    if (text.from < text.to) search.next = search_stretch_on(text, search.next, path);
 }
 
 void pass_tag_candidate(const FileImage& image, TagSearch& search, std::size_t candidate,
@@ -219,10 +220,10 @@ void pass_tag_candidate(const FileImage& image, TagSearch& search, std::size_t c
 }
 
 void find_tag_occurrences(const FileImage& image, std::string_view tag,
-                          const std::function<void(std::uint32_t)>& found)
+                          const std::function<void(std::uint32_t)>& found, SearchPath path)
 {
     TagSearch search{tag};
-    search_tag_stretch(image, search, 0, static_cast<std::size_t>(image.size), found);
+    search_tag_stretch(image, search, 0, static_cast<std::size_t>(image.size), found, path);
 }
 
 }  // namespace glymr

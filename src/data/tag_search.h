@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "data/file_image.h"
+#include "data/search_path.h"
 
 namespace glymr {
 
@@ -22,8 +23,9 @@ struct TagSearch {
 // Goes on with `search` over the stretch [from, to), which begins where the
 // stretch before it ended: calls `found` with the position just past each
 // match that begins in the stretch, in file order. A match may read past `to`.
+// `path` must be one the processor runs.
 void search_tag_stretch(const FileImage& image, TagSearch& search, std::size_t from, std::size_t to,
-                        const std::function<void(std::uint32_t)>& found);
+                        const std::function<void(std::uint32_t)>& found, SearchPath path);
 
 // Goes on with `search` until it has passed `candidate`, where the tag's
 // first four letters stand, calling `found` if a match begins there. For a

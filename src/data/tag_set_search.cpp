@@ -10,6 +10,7 @@ namespace glymr {
 
 namespace {
 
+#if defined(__x86_64__) || defined(__i386__)
 // Each search has one bit of a byte, its bucket; a ninth search shares the
 // first one's bucket, and so on.
 constexpr std::size_t BUCKETS = 8;
@@ -49,10 +50,6 @@ HalfTables half_tables(std::span<TagSearch* const> searches)
 // Gives the first block at or after `at` that fits before `end` and in which
 // a bucket may begin somewhere, with the buckets of each of its positions in
 // `buckets`; where none does, the first position from which no block fits.
-using NextBlock = std::size_t (*)(const std::uint8_t* data, std::size_t at, std::size_t end,
-                                  const HalfTables& tables, std::uint8_t (&buckets)[BLOCK]);
-
-#if defined(__x86_64__) || defined(__i386__)
 __attribute__((target("avx2"))) std::size_t next_block_avx2(const std::uint8_t* data, std::size_t at,
                                                              std::size_t end, const HalfTables& tables,
                                                              std::uint8_t (&buckets)[BLOCK])
@@ -85,26 +82,12 @@ __attribute__((target("avx2"))) std::size_t next_block_avx2(const std::uint8_t* 
     return at;
 }
 
-NextBlock block_search() { return __builtin_cpu_supports("avx2") ? next_block_avx2 : nullptr; }
-#else
-NextBlock block_search() { return nullptr; }
-#endif
-
-}  // namespace
-
-void search_tags_stretch(const FileImage& image, std::span<TagSearch* const> searches, std::size_t from,
+// The searches side by side: each block's candidates found for all of them
+// at once, then given to each search whose bucket and letters they fit.
+void search_side_by_side(const FileImage& image, std::span<TagSearch* const> searches, std::size_t from,
                          std::size_t to, const std::function<void(std::size_t, std::uint32_t)>& found)
 {
-    static const NextBlock next_block = block_search();
     const auto size = static_cast<std::size_t>(image.size);
-    to = std::min(to, size);
-    if (from >= to) return;
-    if (next_block == nullptr) {
-        for (std::size_t i = 0; i < searches.size(); ++i)
-            search_tag_stretch(image, *searches[i], from, to, [&](std::uint32_t position) { found(i, position); });
-        return;
-    }
-
     const std::uint8_t* const data = image.data.data();
     const auto take = [&](std::size_t position, std::uint8_t buckets) {
         for (std::size_t i = 0; i < searches.size(); ++i) {
@@ -118,12 +101,33 @@ void search_tags_stretch(const FileImage& image, std::span<TagSearch* const> sea
     const std::size_t block_end = size >= COMPARED - 1 ? std::min(to, size - (COMPARED - 1)) : 0;
     std::uint8_t buckets[BLOCK];
     std::size_t at = from;
-    while ((at = next_block(data, at, block_end, tables, buckets)) + BLOCK <= block_end) {
+    while ((at = next_block_avx2(data, at, block_end, tables, buckets)) + BLOCK <= block_end) {
         for (std::size_t j = 0; j < BLOCK; ++j)
             if (buckets[j] != 0) take(at + j, buckets[j]);
         at += BLOCK;
     }
     for (; at < to && at + COMPARED <= size; ++at) take(at, 0xFF);
+}
+#endif
+
+}  // namespace
+
+void search_tags_stretch(const FileImage& image, std::span<TagSearch* const> searches, std::size_t from,
+                         std::size_t to, const std::function<void(std::size_t, std::uint32_t)>& found,
+                         SearchPath path)
+{
+    to = std::min(to, static_cast<std::size_t>(image.size));
+    if (from >= to) return;
+#if defined(__x86_64__) || defined(__i386__)
+    if (path == SearchPath::avx2) {
+        search_side_by_side(image, searches, from, to, found);
+        return;
+    }
+#endif
+    for (std::size_t i = 0; i < searches.size(); ++i) {
+        const auto found_by_search = [&](std::uint32_t position) { found(i, position); };
+        search_tag_stretch(image, *searches[i], from, to, found_by_search, path);
+    }
 }
 
 }  // namespace glymr

@@ -2,22 +2,25 @@
 // byte. These cases hold it to a byte-by-byte scan with the same rules, on
 // random bytes and on bytes made of tag letters, where partial matches break
 // and begin again all the time; the directories built must agree as well.
+// Each case runs on every search path the processor runs.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "data/directory.h"
 #include "data/directory_fixtures.h"
+#include "data/search_path.h"
+#include "support/code_paths.h"
 
 namespace glymr {
 namespace {
 
 using testing::Bytes;
 using testing::image_of;
+using testing::on_every_path_the_processor_runs;
 
 // Every byte compared in turn: a byte that breaks a partial match starts the
 // search over without being compared with the first letter, and the byte
@@ -40,10 +43,10 @@ std::vector<std::uint32_t> plain_scan(const Bytes& bytes, std::string_view tag)
     return found;
 }
 
-std::vector<std::uint32_t> fast_scan(const FileImage& image, std::string_view tag)
+std::vector<std::uint32_t> fast_scan(const FileImage& image, std::string_view tag, SearchPath path)
 {
     std::vector<std::uint32_t> found;
-    find_tag_occurrences(image, tag, [&](std::uint32_t position) { found.push_back(position); });
+    find_tag_occurrences(image, tag, [&](std::uint32_t position) { found.push_back(position); }, path);
     return found;
 }
 
@@ -63,20 +66,31 @@ ImageDirectory plain_directory(const FileImage& image, const Bytes& bytes)
 // the same rules.
 constexpr std::array<std::string_view, 2> TAGS_WITH_A_REPEATED_FIRST_LETTER{"SASH", "SHAPSHOP"};
 
-void expect_same_as_plain_scan(const Bytes& bytes, const std::string& label)
+// Gives the number of sprites in the directory built on `path`.
+std::int32_t expect_same_as_plain_scan(const Bytes& bytes, const std::string& label, SearchPath path)
 {
     const FileImage image = image_of(bytes);
     for (std::string_view tag : CHUNK_TAGS)
-        EXPECT_EQ(fast_scan(image, tag), plain_scan(bytes, tag)) << label << ", tag " << tag;
+        EXPECT_EQ(fast_scan(image, tag, path), plain_scan(bytes, tag)) << label << ", tag " << tag;
     for (std::string_view tag : TAGS_WITH_A_REPEATED_FIRST_LETTER)
-        EXPECT_EQ(fast_scan(image, tag), plain_scan(bytes, tag)) << label << ", tag " << tag;
+        EXPECT_EQ(fast_scan(image, tag, path), plain_scan(bytes, tag)) << label << ", tag " << tag;
 
     ImageDirectory built;
-    std::ostringstream said;
-    build_image_directory(image, KIND_IFF, built, Console{said});
+    DirectoryWork work{directory_budget(image.size)};
+    scan_for_chunk_tags(image, built, work, path);
     const ImageDirectory expected = plain_directory(image, bytes);
     EXPECT_EQ(built.count, expected.count) << label;
     EXPECT_EQ(built.offsets, expected.offsets) << label;
+    return built.count;
+}
+
+TEST(SearchPaths, TheProgramSearchesOnTheWidestPathTheProcessorRuns)
+{
+    SearchPath widest = SearchPath::plain;
+    for (SearchPath path : SEARCH_PATHS)
+        if (processor_runs(path)) widest = path;
+    EXPECT_EQ(fastest_search_path(), widest);
+    RecordProperty("path_chosen", std::string(path_name(fastest_search_path())));
 }
 
 Bytes text(std::string_view letters) { return Bytes(letters.begin(), letters.end()); }
@@ -92,7 +106,9 @@ class TagSearchAdversarial : public ::testing::TestWithParam<Adversarial> {};
 
 TEST_P(TagSearchAdversarial, FindsWhatTheByteByByteScanFinds)
 {
-    expect_same_as_plain_scan(text(GetParam().bytes), GetParam().name);
+    const Adversarial& c = GetParam();
+    on_every_path_the_processor_runs(SEARCH_PATHS,
+                                     [&](SearchPath path) { expect_same_as_plain_scan(text(c.bytes), c.name, path); });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -124,19 +140,22 @@ Bytes random_bytes(std::mt19937& random, std::size_t size, std::string_view alph
 
 TEST(TagSearchRandom, FindsWhatTheByteByByteScanFinds)
 {
-    std::mt19937 random(1234);
     const std::vector<std::pair<std::string, std::string>> alphabets = {
         {"any byte", ""},
         {"tag letters", "SHAPVCFROBKLEIGDUNMTK"},
         {"few letters", "SHAP"},
         {"eight-letter tags", "MFDSTARGEK"},
     };
-    for (const auto& [name, alphabet] : alphabets) {
-        for (std::size_t size : {1u, 7u, 64u, 1000u, 100000u}) {
-            expect_same_as_plain_scan(random_bytes(random, size, alphabet), name + ", " + std::to_string(size));
-            if (HasFailure()) return;
+    on_every_path_the_processor_runs(SEARCH_PATHS, [&](SearchPath path) {
+        std::mt19937 random(1234);
+        for (const auto& [name, alphabet] : alphabets) {
+            for (std::size_t size : {1u, 7u, 64u, 1000u, 100000u}) {
+                const std::string label = name + ", " + std::to_string(size);
+                expect_same_as_plain_scan(random_bytes(random, size, alphabet), label, path);
+                if (HasFailure()) return;
+            }
         }
-    }
+    });
 }
 
 // A chunk holding one shape table of two sprites.
@@ -161,11 +180,9 @@ TEST(TagSearchRandom, ChunksAmongTagLettersGiveTheSameDirectory)
     std::mt19937 random(99);
     Bytes bytes = random_bytes(random, 20000, "SHAPVCFROBKLEIGDUNMT");
     for (std::size_t at = 100; at + 40 < bytes.size(); at += 997) put_chunk(bytes, at, CHUNK_TAGS[at % CHUNK_TAGS.size()]);
-    expect_same_as_plain_scan(bytes, "chunks among letters");
-    ImageDirectory built;
-    std::ostringstream said;
-    build_image_directory(image_of(bytes), KIND_IFF, built, Console{said});
-    EXPECT_GT(built.count, 0);
+    on_every_path_the_processor_runs(SEARCH_PATHS, [&](SearchPath path) {
+        EXPECT_GT(expect_same_as_plain_scan(bytes, "chunks among letters", path), 0);
+    });
 }
 
 // The ten searches go over the file side by side, a stretch of 64 KiB at a
@@ -184,7 +201,6 @@ TEST(TagSearchStretches, LongFilesGiveTheSameDirectory)
         std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(join + 500), 7, 'C');
         put_chunk(bytes, join + 507, "CBAK");
     }
-    expect_same_as_plain_scan(bytes, "tag letters over five stretches");
 
     // 600 "VSHP" and 100 "CFRO" chunks in the first stretch, more of both in
     // the third, and "SHAP" chunks last of all: 1500 sprites, fewer than the
@@ -195,11 +211,10 @@ TEST(TagSearchStretches, LongFilesGiveTheSameDirectory)
     for (std::size_t i = 0; i < 100; ++i, at += 28) put_chunk(chunks, at, i % 2 == 0 ? "CFRO" : "VSHP");
     for (std::size_t i = 0; i < 20; ++i) put_chunk(chunks, 2 * STRETCH + 28 * i, i % 2 == 0 ? "CFRO" : "VSHP");
     for (std::size_t i = 0; i < 30; ++i) put_chunk(chunks, 3 * STRETCH - 1000 + 28 * i, "SHAP");
-    expect_same_as_plain_scan(chunks, "more chunks of a later tag than it can hold");
-    ImageDirectory built;
-    std::ostringstream said;
-    build_image_directory(image_of(chunks), KIND_IFF, built, Console{said});
-    EXPECT_EQ(built.count, 1500);
+    on_every_path_the_processor_runs(SEARCH_PATHS, [&](SearchPath path) {
+        expect_same_as_plain_scan(bytes, "tag letters over five stretches", path);
+        EXPECT_EQ(expect_same_as_plain_scan(chunks, "more chunks of a later tag than it can hold", path), 1500);
+    });
 }
 
 }  // namespace
