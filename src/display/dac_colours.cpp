@@ -24,9 +24,13 @@ namespace {
 
 // The colours are stored two at a time, the first of a pair in the low half
 // of the little-endian word, so that the lookups are nearly all the work a
-// pixel costs.
-void convert_by_pairs(const VisiblePicture& picture, const DacColours& colours, PackedPicture& out)
+// pixel costs; on a big-endian processor, one at a time.
+void convert_plain(const VisiblePicture& picture, const DacColours& colours, PackedPicture& out)
 {
+    if constexpr (std::endian::native != std::endian::little) {
+        std::transform(picture.begin(), picture.end(), out.begin(), [&](std::uint8_t index) { return colours[index]; });
+        return;
+    }
     static_assert(SCREEN_PIXELS % 4 == 0);
     const std::uint8_t* from = picture.data();
     PackedColour* to = out.data();
@@ -101,20 +105,38 @@ __attribute__((target("avx512bw,avx512vbmi"))) void convert_64_lanes(const Visib
 
 }  // namespace
 
-void convert_picture(const VisiblePicture& picture, const DacColours& colours, PackedPicture& out)
+std::string_view path_name(ConversionPath path)
 {
-    if constexpr (std::endian::native != std::endian::little) {
-        std::transform(picture.begin(), picture.end(), out.begin(), [&](std::uint8_t index) { return colours[index]; });
-        return;
-    }
+    return path == ConversionPath::avx512_vbmi ? "avx512_vbmi" : "plain";
+}
+
+bool processor_runs(ConversionPath path)
+{
+    if (path == ConversionPath::plain) return true;
 #if defined(__x86_64__)
-    static const bool permutes_64_lanes = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
-    if (permutes_64_lanes) {
+    return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
+#else
+    return false;
+#endif
+}
+
+ConversionPath fastest_conversion_path()
+{
+    static const ConversionPath fastest =
+        processor_runs(ConversionPath::avx512_vbmi) ? ConversionPath::avx512_vbmi : ConversionPath::plain;
+    return fastest;
+}
+
+void convert_picture(const VisiblePicture& picture, const DacColours& colours, PackedPicture& out,
+                     [[maybe_unused]] ConversionPath path)
+{
+#if defined(__x86_64__)
+    if (path == ConversionPath::avx512_vbmi) {
         convert_64_lanes(picture, colours, out);
         return;
     }
 #endif
-    convert_by_pairs(picture, colours, out);
+    convert_plain(picture, colours, out);
 }
 
 void copy_visible_picture(const ScreenBuffer& screen, VisiblePicture& picture)

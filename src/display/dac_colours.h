@@ -4,6 +4,7 @@
 // components for a true-colour screen.
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "render/palette.h"
 #include "render/screen.h"
@@ -27,7 +28,22 @@ DacColours dac_colours(const Palette& palette);
 using VisiblePicture = std::array<std::uint8_t, SCREEN_PIXELS>;
 using PackedPicture = std::array<PackedColour, SCREEN_PIXELS>;
 
-void convert_picture(const VisiblePicture& picture, const DacColours& colours, PackedPicture& out);
+// The ways of converting, each giving the same picture: `plain`, a lookup
+// for each pixel, on every processor; `avx512_vbmi`, 64 pixels a step, where
+// the processor permutes bytes across 64 lanes (AVX-512 VBMI).
+enum class ConversionPath { plain, avx512_vbmi };
+
+inline constexpr std::array<ConversionPath, 2> CONVERSION_PATHS{ConversionPath::plain, ConversionPath::avx512_vbmi};
+
+std::string_view path_name(ConversionPath path);
+bool processor_runs(ConversionPath path);
+
+// The widest path this processor runs, asked once.
+ConversionPath fastest_conversion_path();
+
+// `path` must be one the processor runs.
+void convert_picture(const VisiblePicture& picture, const DacColours& colours, PackedPicture& out,
+                     ConversionPath path = fastest_conversion_path());
 
 // The first 64000 bytes of the screen storage; the rest is never shown.
 void copy_visible_picture(const ScreenBuffer& screen, VisiblePicture& picture);

@@ -1,11 +1,13 @@
 // The picture is converted several pixels a step: four, or 64 where the
 // processor permutes bytes across 64 lanes. Every index at every place in
-// such a step must still come out as its own colour.
+// such a step must still come out as its own colour, on every path the
+// processor runs.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "display/dac_colours.h"
+#include "support/code_paths.h"
 
 namespace glymr {
 namespace {
@@ -21,11 +23,22 @@ TEST(ConvertPicture, EveryPixelOfAPictureOfAllIndicesGetsItsOwnEntry)
     for (std::size_t i = 0; i < picture->size(); ++i) (*picture)[i] = static_cast<std::uint8_t>(i * 7 + i / 256);
     auto packed = std::make_unique<PackedPicture>();
 
-    convert_picture(*picture, colours, *packed);
+    testing::on_every_path_the_processor_runs(CONVERSION_PATHS, [&](ConversionPath path) {
+        packed->fill(0);
+        convert_picture(*picture, colours, *packed, path);
+        for (std::size_t i = 0; i < picture->size(); ++i) {
+            ASSERT_EQ((*packed)[i], colours[(*picture)[i]]) << "pixel " << i;
+        }
+    });
+}
 
-    for (std::size_t i = 0; i < picture->size(); ++i) {
-        ASSERT_EQ((*packed)[i], colours[(*picture)[i]]) << "pixel " << i;
-    }
+TEST(ConvertPicture, TheWindowConvertsOnTheWidestPathTheProcessorRuns)
+{
+    ConversionPath widest = ConversionPath::plain;
+    for (ConversionPath path : CONVERSION_PATHS)
+        if (processor_runs(path)) widest = path;
+    EXPECT_EQ(fastest_conversion_path(), widest);
+    RecordProperty("path_chosen", std::string(path_name(fastest_conversion_path())));
 }
 
 }  // namespace
