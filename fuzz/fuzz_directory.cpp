@@ -7,12 +7,15 @@
 // table walk must list no sprite beyond the end of the file; the tag search
 // must find exactly the tags a plain byte-by-byte scan finds, and searching
 // the ten tags side by side must give the directory that ten searches in
-// turn give.
+// turn give. The directory is built on the search path the programs choose;
+// the searches are checked on every path the processor runs, named when the
+// target starts.
 //
 // Input: byte 0 = settings (bits 0-1 the name, bit 2 a file last written in
 // 1991, bits 3-7 a budget of 8 steps for each unit, 0 for the directory's
 // own), the rest = the file.
 #include <array>
+#include <cstdio>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -46,6 +49,19 @@ private:
 };
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    std::string ran;
+    std::string not_run;
+    for (SearchPath path : SEARCH_PATHS) {
+        std::string& list = processor_runs(path) ? ran : not_run;
+        list.append(list.empty() ? "" : " ").append(path_name(path));
+    }
+    std::fprintf(stderr, "fuzz_directory: search paths run: %s; not run, this processor lacks them: %s\n", ran.c_str(),
+                 not_run.empty() ? "none" : not_run.c_str());
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -87,18 +103,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzz::check(offset >= 0 && offset <= image.size, "the table walk lists sprites inside the file");
         }
     }
-    for (std::string_view tag : CHUNK_TAGS) {
-        std::vector<std::uint32_t> found;
-        find_tag_occurrences(image, tag, [&](std::uint32_t position) { found.push_back(position); });
-        fuzz::check(found == literal_walk.tag_positions(tag), "the tag search finds what a byte-by-byte scan finds");
-    }
-    if (detection.kind == KIND_IFF) {
+    for (SearchPath path : SEARCH_PATHS) {
+        if (!processor_runs(path)) continue;
+        for (std::string_view tag : CHUNK_TAGS) {
+            std::vector<std::uint32_t> found;
+            find_tag_occurrences(image, tag, [&](std::uint32_t position) { found.push_back(position); }, path);
+            fuzz::check(found == literal_walk.tag_positions(tag),
+                        "the tag search finds what a byte-by-byte scan finds");
+        }
+        if (detection.kind != KIND_IFF) continue;
         auto one_tag_at_a_time = std::make_unique<ImageDirectory>();
         DirectoryWork in_turn{WorkBudget{work.budget.limit}};
-        for (std::string_view tag : CHUNK_TAGS) scan_for_tag(image, tag, *one_tag_at_a_time, in_turn);
-        fuzz::check(one_tag_at_a_time->count == directory->count && one_tag_at_a_time->offsets == directory->offsets &&
-                        in_turn.budget.spent == work.budget.spent,
+        for (std::string_view tag : CHUNK_TAGS) scan_for_tag(image, tag, *one_tag_at_a_time, in_turn, path);
+        auto side_by_side = std::make_unique<ImageDirectory>();
+        DirectoryWork together{WorkBudget{work.budget.limit}};
+        scan_for_chunk_tags(image, *side_by_side, together, path);
+        fuzz::check(one_tag_at_a_time->count == side_by_side->count &&
+                        one_tag_at_a_time->offsets == side_by_side->offsets &&
+                        in_turn.budget.spent == together.budget.spent,
                     "the ten tags searched side by side give the directory of ten searches in turn");
+        fuzz::check(side_by_side->count == directory->count && side_by_side->offsets == directory->offsets,
+                    "every search path gives the directory of the path chosen");
     }
     return 0;
 }

@@ -30,6 +30,8 @@ for t in "${fuzz_targets[@]}"; do
     continue
   fi
   echo "fuzz_smoke: $t: $(grep -E '^Done [0-9]+ runs' "$work/$t/fuzz.log" | tail -1)"
+  # The code paths a target names as it starts: those the processor runs, and those it cannot.
+  grep -m1 ' paths run: ' "$work/$t/fuzz.log" | sed 's/^/fuzz_smoke: /' || true
 done
 [ "$failed" -eq 0 ] || exit 1
 echo "fuzz_smoke: no finding"
