@@ -86,10 +86,7 @@ std::int32_t expect_same_as_plain_scan(const Bytes& bytes, const std::string& la
 
 TEST(SearchPaths, TheProgramSearchesOnTheWidestPathTheProcessorRuns)
 {
-    SearchPath widest = SearchPath::plain;
-    for (SearchPath path : SEARCH_PATHS)
-        if (processor_runs(path)) widest = path;
-    EXPECT_EQ(fastest_search_path(), widest);
+    EXPECT_EQ(fastest_search_path(), testing::widest_path_the_processor_runs(SEARCH_PATHS));
     RecordProperty("path_chosen", std::string(path_name(fastest_search_path())));
 }
 

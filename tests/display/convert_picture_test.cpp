@@ -34,10 +34,7 @@ TEST(ConvertPicture, EveryPixelOfAPictureOfAllIndicesGetsItsOwnEntry)
 
 TEST(ConvertPicture, TheWindowConvertsOnTheWidestPathTheProcessorRuns)
 {
-    ConversionPath widest = ConversionPath::plain;
-    for (ConversionPath path : CONVERSION_PATHS)
-        if (processor_runs(path)) widest = path;
-    EXPECT_EQ(fastest_conversion_path(), widest);
+    EXPECT_EQ(fastest_conversion_path(), testing::widest_path_the_processor_runs(CONVERSION_PATHS));
     RecordProperty("path_chosen", std::string(path_name(fastest_conversion_path())));
 }
 

@@ -10,6 +10,17 @@
 
 namespace glymr::testing {
 
+// The last of `paths`, which come narrowest first, that the processor runs:
+// the one the programs ought to choose.
+template <typename Paths>
+auto widest_path_the_processor_runs(const Paths& paths)
+{
+    auto widest = paths.front();
+    for (const auto path : paths)
+        if (processor_runs(path)) widest = path;
+    return widest;
+}
+
 // Calls `check(path)` for each of `paths` (such as SEARCH_PATHS) that
 // processor_runs, every failure naming its path.
 template <typename Paths, typename Check>
