@@ -103,27 +103,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzz::check(offset >= 0 && offset <= image.size, "the table walk lists sprites inside the file");
         }
     }
-    for (SearchPath path : SEARCH_PATHS) {
-        if (!processor_runs(path)) continue;
-        for (std::string_view tag : CHUNK_TAGS) {
+    for (std::string_view tag : CHUNK_TAGS) {
+        const std::vector<std::uint32_t> literal_positions = literal_walk.tag_positions(tag);
+        for (SearchPath path : SEARCH_PATHS) {
+            if (!processor_runs(path)) continue;
             std::vector<std::uint32_t> found;
             find_tag_occurrences(image, tag, [&](std::uint32_t position) { found.push_back(position); }, path);
-            fuzz::check(found == literal_walk.tag_positions(tag),
-                        "the tag search finds what a byte-by-byte scan finds");
+            fuzz::check(found == literal_positions, "the tag search finds what a byte-by-byte scan finds");
         }
-        if (detection.kind != KIND_IFF) continue;
+    }
+    if (detection.kind == KIND_IFF) {
+        // Ten searches in turn find what the byte-by-byte scan finds on every
+        // path, as checked above, so they are made once; the directory was
+        // built on the path chosen, and the other paths build it again.
         auto one_tag_at_a_time = std::make_unique<ImageDirectory>();
         DirectoryWork in_turn{WorkBudget{work.budget.limit}};
-        for (std::string_view tag : CHUNK_TAGS) scan_for_tag(image, tag, *one_tag_at_a_time, in_turn, path);
-        auto side_by_side = std::make_unique<ImageDirectory>();
-        DirectoryWork together{WorkBudget{work.budget.limit}};
-        scan_for_chunk_tags(image, *side_by_side, together, path);
-        fuzz::check(one_tag_at_a_time->count == side_by_side->count &&
-                        one_tag_at_a_time->offsets == side_by_side->offsets &&
-                        in_turn.budget.spent == together.budget.spent,
+        for (std::string_view tag : CHUNK_TAGS) scan_for_tag(image, tag, *one_tag_at_a_time, in_turn);
+        fuzz::check(one_tag_at_a_time->count == directory->count && one_tag_at_a_time->offsets == directory->offsets &&
+                        in_turn.budget.spent == work.budget.spent,
                     "the ten tags searched side by side give the directory of ten searches in turn");
-        fuzz::check(side_by_side->count == directory->count && side_by_side->offsets == directory->offsets,
-                    "every search path gives the directory of the path chosen");
+        for (SearchPath path : SEARCH_PATHS) {
+            if (!processor_runs(path) || path == fastest_search_path()) continue;
+            auto side_by_side = std::make_unique<ImageDirectory>();
+            DirectoryWork together{WorkBudget{work.budget.limit}};
+            scan_for_chunk_tags(image, *side_by_side, together, path);
+            fuzz::check(side_by_side->count == directory->count && side_by_side->offsets == directory->offsets &&
+                            together.budget.spent == work.budget.spent,
+                        "every search path gives the directory of ten searches in turn");
+        }
     }
     return 0;
 }
