@@ -106,11 +106,11 @@ inline ReadPicture load_picture(const std::filesystem::path& path)
 // The picture as 8-bit RGBA, as a paint program saves it.
 inline void save_rgba(const std::filesystem::path& path, const ReadPicture& picture)
 {
-    PngSpec spec;
-    spec.width = static_cast<std::uint32_t>(picture.width);
-    spec.height = static_cast<std::uint32_t>(picture.height);
-    spec.rows = picture.rgba;
-    write_png(path, spec);
+    PngLayout layout;
+    layout.width = static_cast<std::uint32_t>(picture.width);
+    layout.height = static_cast<std::uint32_t>(picture.height);
+    layout.rows = picture.rgba;
+    write_png(path, layout);
 }
 
 inline std::uint8_t* pixel(ReadPicture& picture, std::int32_t x, std::int32_t y)

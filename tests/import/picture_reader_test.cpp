@@ -14,21 +14,21 @@ using Rgba = std::vector<std::uint8_t>;
 
 struct PngCase {
     std::string name;
-    PngSpec spec;
+    PngLayout layout;
     Rgba expected;                    // 8-bit RGBA of each pixel
     std::vector<std::uint8_t> indices;  // palette pictures only
 };
 
-Bytes written(const PngSpec& spec)
+Bytes written(const PngLayout& layout)
 {
     TempDir dir;
-    write_png(dir / "p.png", spec);
+    write_png(dir / "p.png", layout);
     return read_file(dir / "p.png");
 }
 
-PngSpec spec(std::uint32_t width, std::uint32_t height, int colour_type, int bit_depth, Bytes rows)
+PngLayout layout(std::uint32_t width, std::uint32_t height, int colour_type, int bit_depth, Bytes rows)
 {
-    PngSpec s;
+    PngLayout s;
     s.width = width;
     s.height = height;
     s.colour_type = colour_type;
@@ -37,14 +37,14 @@ PngSpec spec(std::uint32_t width, std::uint32_t height, int colour_type, int bit
     return s;
 }
 
-PngSpec with_palette(PngSpec s, Bytes palette, Bytes alpha = {})
+PngLayout with_palette(PngLayout s, Bytes palette, Bytes alpha = {})
 {
     s.palette = std::move(palette);
     s.alpha = std::move(alpha);
     return s;
 }
 
-PngSpec interlaced(PngSpec s)
+PngLayout interlaced(PngLayout s)
 {
     s.interlaced = true;
     return s;
@@ -54,25 +54,25 @@ PngSpec interlaced(PngSpec s)
 const Rgba FOUR{10, 20, 30, 255, 0, 0, 0, 0, 255, 255, 255, 128, 1, 2, 3, 255};
 
 const std::vector<PngCase> CASES{
-    {"Rgba8", spec(4, 1, PNG_COLOR_TYPE_RGBA, 8, FOUR), FOUR, {}},
+    {"Rgba8", layout(4, 1, PNG_COLOR_TYPE_RGBA, 8, FOUR), FOUR, {}},
     {"Rgba16",
-     spec(4, 1, PNG_COLOR_TYPE_RGBA, 16, {10, 10, 20, 20, 30, 30, 255, 255, 0, 0, 0, 0, 0, 0, 0, 0,
+     layout(4, 1, PNG_COLOR_TYPE_RGBA, 16, {10, 10, 20, 20, 30, 30, 255, 255, 0, 0, 0, 0, 0, 0, 0, 0,
                                           255, 255, 255, 255, 255, 255, 128, 128, 1, 1, 2, 2, 3, 3, 255, 255}),
      FOUR, {}},
-    {"Rgb8", spec(2, 1, PNG_COLOR_TYPE_RGB, 8, {10, 20, 30, 1, 2, 3}), {10, 20, 30, 255, 1, 2, 3, 255}, {}},
-    {"Grey1", spec(4, 1, PNG_COLOR_TYPE_GRAY, 1, {0xB0}),
+    {"Rgb8", layout(2, 1, PNG_COLOR_TYPE_RGB, 8, {10, 20, 30, 1, 2, 3}), {10, 20, 30, 255, 1, 2, 3, 255}, {}},
+    {"Grey1", layout(4, 1, PNG_COLOR_TYPE_GRAY, 1, {0xB0}),
      {255, 255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255, 255, 255, 255, 255}, {}},
-    {"Grey4", spec(2, 1, PNG_COLOR_TYPE_GRAY, 4, {0x8F}), {0x88, 0x88, 0x88, 255, 255, 255, 255, 255}, {}},
-    {"Grey16", spec(1, 1, PNG_COLOR_TYPE_GRAY, 16, {0x40, 0x40}), {0x40, 0x40, 0x40, 255}, {}},
-    {"GreyAlpha8", spec(2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {7, 0, 9, 255}), {7, 7, 7, 0, 9, 9, 9, 255}, {}},
+    {"Grey4", layout(2, 1, PNG_COLOR_TYPE_GRAY, 4, {0x8F}), {0x88, 0x88, 0x88, 255, 255, 255, 255, 255}, {}},
+    {"Grey16", layout(1, 1, PNG_COLOR_TYPE_GRAY, 16, {0x40, 0x40}), {0x40, 0x40, 0x40, 255}, {}},
+    {"GreyAlpha8", layout(2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {7, 0, 9, 255}), {7, 7, 7, 0, 9, 9, 9, 255}, {}},
     {"Palette2Bits",
-     with_palette(spec(4, 1, PNG_COLOR_TYPE_PALETTE, 2, {0x1B}), {10, 20, 30, 0, 0, 0, 255, 255, 255, 1, 2, 3},
+     with_palette(layout(4, 1, PNG_COLOR_TYPE_PALETTE, 2, {0x1B}), {10, 20, 30, 0, 0, 0, 255, 255, 255, 1, 2, 3},
                   {255, 0, 128}),
      FOUR, {0, 1, 2, 3}},
     {"Palette8Interlaced",
-     interlaced(with_palette(spec(2, 2, PNG_COLOR_TYPE_PALETTE, 8, {1, 0, 0, 1}), {10, 20, 30, 1, 2, 3})),
+     interlaced(with_palette(layout(2, 2, PNG_COLOR_TYPE_PALETTE, 8, {1, 0, 0, 1}), {10, 20, 30, 1, 2, 3})),
      {1, 2, 3, 255, 10, 20, 30, 255, 10, 20, 30, 255, 1, 2, 3, 255}, {1, 0, 0, 1}},
-    {"Rgba8Interlaced", interlaced(spec(2, 2, PNG_COLOR_TYPE_RGBA, 8, Rgba(FOUR))), FOUR, {}},
+    {"Rgba8Interlaced", interlaced(layout(2, 2, PNG_COLOR_TYPE_RGBA, 8, Rgba(FOUR))), FOUR, {}},
 };
 
 class PngReading : public ::testing::TestWithParam<PngCase> {};
@@ -81,9 +81,9 @@ TEST_P(PngReading, GivesEightBitRgbaAndTheIndicesOfAnIndexedPicture)
 {
     const PngCase& c = GetParam();
     ReadPicture picture;
-    ASSERT_EQ(read_picture(written(c.spec), picture), "");
-    EXPECT_EQ(picture.width, static_cast<std::int32_t>(c.spec.width));
-    EXPECT_EQ(picture.height, static_cast<std::int32_t>(c.spec.height));
+    ASSERT_EQ(read_picture(written(c.layout), picture), "");
+    EXPECT_EQ(picture.width, static_cast<std::int32_t>(c.layout.width));
+    EXPECT_EQ(picture.height, static_cast<std::int32_t>(c.layout.height));
     EXPECT_EQ(picture.rgba, c.expected);
     EXPECT_EQ(picture.indexed, !c.indices.empty());
     EXPECT_EQ(picture.indices, c.indices);
@@ -133,13 +133,13 @@ struct BrokenCase {
 
 Bytes png_cut(std::size_t keep)
 {
-    Bytes bytes = written(spec(4, 1, PNG_COLOR_TYPE_RGBA, 8, FOUR));
+    Bytes bytes = written(layout(4, 1, PNG_COLOR_TYPE_RGBA, 8, FOUR));
     bytes.resize(keep);
     return bytes;
 }
 
 // 8192 x 4096 pixels, twice the most the importer takes, at one bit each.
-Bytes png_too_large() { return written(spec(8192, 4096, PNG_COLOR_TYPE_GRAY, 1, Bytes(1024 * 4096, 0))); }
+Bytes png_too_large() { return written(layout(8192, 4096, PNG_COLOR_TYPE_GRAY, 1, Bytes(1024 * 4096, 0))); }
 
 Bytes bmp_with(std::size_t at, std::uint8_t value)
 {
@@ -150,7 +150,7 @@ Bytes bmp_with(std::size_t at, std::uint8_t value)
 
 TEST(BrokenPictures, AreRefusedWithTheReason)
 {
-    Bytes palette_short = written(with_palette(spec(2, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1}), {9, 9, 9}));
+    Bytes palette_short = written(with_palette(layout(2, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1}), {9, 9, 9}));
     Bytes bmp_cut = bmp_of_two_rows();
     bmp_cut.resize(bmp_cut.size() - 3);
     const std::vector<BrokenCase> cases{

@@ -7,7 +7,7 @@
 
 namespace glymr::testing {
 
-struct PngSpec {
+struct PngLayout {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     int colour_type = 6;  // PNG_COLOR_TYPE_RGBA
@@ -18,6 +18,6 @@ struct PngSpec {
     std::vector<std::uint8_t> alpha;    // tRNS entries of a palette picture
 };
 
-void write_png(const std::filesystem::path& path, const PngSpec& spec);
+void write_png(const std::filesystem::path& path, const PngLayout& layout);
 
 }  // namespace glymr::testing
