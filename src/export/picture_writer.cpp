@@ -2,11 +2,11 @@
 
 #include <cerrno>
 #include <sstream>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "export/bmp_picture.h"
 #include "export/output_file.h"
+#include "export/picture_budget.h"
 #include "export/png_picture.h"
 #include "export/reject_tally.h"
 #include "export/sprite_picture.h"
@@ -14,16 +14,6 @@
 namespace glymr {
 
 namespace {
-
-std::int64_t picture_pixels(const ManifestRow& row)
-{
-    return std::int64_t{row.layout.width()} * row.scale * std::int64_t{row.layout.height()} * row.scale;
-}
-
-bool too_large(const ManifestRow& row)
-{
-    return picture_pixels(row) > MAX_PICTURE_PIXELS;
-}
 
 void reject_too_large(const std::string& file, const ManifestRow& row, RejectTally& rejects, const Console& listed)
 {
@@ -54,23 +44,6 @@ OutputStatus write_picture(const std::filesystem::path& path, const SpritePictur
                              mode, Durability::ordinary, folder_link);
 }
 
-// "FILE: 12 more pictures (201326592 pixels) would pass ..." for the
-// pictures from `first` on that were neither written nor left out already.
-std::string over_budget(const std::string& file, const std::vector<ManifestRow>& planned, std::size_t first,
-                        const std::unordered_map<std::int32_t, bool>& tried, const ExportOptions& options)
-{
-    std::unordered_set<std::int32_t> rest;
-    std::int64_t pixels = 0;
-    for (std::size_t i = first; i < planned.size(); ++i) {
-        const ManifestRow& row = planned[i];
-        if (tried.contains(row.offset) || too_large(row) || !rest.insert(row.offset).second) continue;
-        pixels += picture_pixels(row);
-    }
-    return file + ": " + std::to_string(rest.size()) + " more picture" + (rest.size() == 1 ? "" : "s") + " (" +
-           std::to_string(pixels) + " pixels) would pass the total of " + std::to_string(options.max_pixels) +
-           " pixels for one file; not exported (--max-pixels raises it)";
-}
-
 }  // namespace
 
 std::size_t distinct_pictures(const std::vector<ManifestRow>& planned)
@@ -85,9 +58,7 @@ void write_pictures(const std::string& file, const std::filesystem::path& folder
                     const ExportWorld& world, PicturesWritten& written)
 {
     RejectTally rejects{file, options.verbose, {}};
-    // Each record's offset, once tried: whether its picture was written.
-    std::unordered_map<std::int32_t, bool> tried;
-    std::int64_t pixels = 0;
+    PictureBudget budget{options.max_pixels, 0, {}};
     world.progress.start(std::filesystem::path(file).filename().string(), static_cast<std::int64_t>(planned.size()));
     for (std::size_t i = 0; i < planned.size() && written.end == PicturesEnd::all_tried; ++i) {
         if (world.stop != nullptr && *world.stop != 0) {
@@ -95,30 +66,28 @@ void write_pictures(const std::string& file, const std::filesystem::path& folder
             break;
         }
         const ManifestRow& row = planned[i];
+        const PictureTurn turn = picture_turn(budget, row);
         // Further entries of a record get rows of their own naming its one picture.
-        if (const auto before = tried.find(row.offset); before != tried.end()) {
-            if (before->second) written.rows.push_back(row);
-            continue;
-        }
+        if (turn == PictureTurn::taken_before) written.rows.push_back(row);
+        if (turn == PictureTurn::taken_before || turn == PictureTurn::left_out_before) continue;
         // Messages wait until the bar is off the line.
         std::ostringstream problems;
         const Console problem_console{problems};
-        if (too_large(row)) {
+        if (turn == PictureTurn::too_large) {
             reject_too_large(file, row, rejects, problem_console);
-            tried[row.offset] = false;
+            settle_picture(budget, row, false);
             written.status = -1;
-        } else if (picture_pixels(row) > options.max_pixels - pixels) {
-            say_error(problem_console, over_budget(file, planned, i, tried, options));
+        } else if (turn == PictureTurn::over_budget) {
+            say_error(problem_console, over_budget_message(file, planned, i, budget));
             written.end = PicturesEnd::over_budget;
         } else {
             const std::filesystem::path path = folder / row.picture;
             const OutputStatus status =
                 write_picture(path, paint_sprite(image, row.offset, row.layout), palette, options);
-            tried[row.offset] = status.ok();
+            settle_picture(budget, row, status.ok());
             if (status.ok()) {
                 written.rows.push_back(row);
                 ++written.pictures;
-                pixels += picture_pixels(row);
             } else if (recurs(status.error)) {
                 say_error(problem_console, file + ": " + output_failure(path, status) + "; stopped after " +
                                                std::to_string(written.pictures) + " of " +

@@ -6,6 +6,7 @@
 #include "export/picture_colours.h"
 #include "export/record_scan.h"
 #include "export/export_file.h"
+#include "export/picture_budget.h"
 #include "export/sprite_picture.h"
 
 namespace glymr {
@@ -70,12 +71,23 @@ std::size_t plan_page_export(PageSession& session, bool scan)
     ScanWork scan_work{scan_budget(viewer.image.size)};
     // The manifest tells the importer which colours the pictures are in.
     const std::string palette = page_export_palette(session).name;
-    for (ManifestRow& row : plan_pictures(viewer.image, *viewer.directory, scan, picture_stem(session.file),
-                                          ExportOptions{}, scan_work)) {
-        row.palette = palette;
-        if (row.layout.area() <= MAX_PICTURE_PIXELS) session.exported.push_back(std::move(row));
-    }
+    const std::vector<ManifestRow> planned =
+        plan_pictures(viewer.image, *viewer.directory, scan, picture_stem(session.file), ExportOptions{}, scan_work);
     if (scan_work.stopped()) session.errors.say(session.file + ": " + scan_stop_message(scan_work) + "\n");
+    // The page paints what the exporter would write, within the same total of pixels.
+    PictureBudget budget{ExportOptions{}.max_pixels, 0, {}};
+    for (std::size_t i = 0; i < planned.size(); ++i) {
+        const PictureTurn turn = picture_turn(budget, planned[i]);
+        if (turn == PictureTurn::over_budget) {
+            session.errors.say(over_budget_message(session.file, planned, i, budget) + "\n");
+            break;
+        }
+        if (turn == PictureTurn::too_large) settle_picture(budget, planned[i], false);
+        if (turn == PictureTurn::fits) settle_picture(budget, planned[i], true);
+        if (turn != PictureTurn::fits && turn != PictureTurn::taken_before) continue;
+        session.exported.push_back(planned[i]);
+        session.exported.back().palette = palette;
+    }
     return session.exported.size();
 }
 

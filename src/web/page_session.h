@@ -51,9 +51,10 @@ bool page_key(PageSession& session, Keystroke keystroke);
 std::string choose_page_palette(PageSession& session, const std::string& text);
 
 // The manifest's rows of an export of the open file (the records the
-// directory misses too with `scan`), those too large for a picture left out
-// as the exporter leaves them out; rows of one record share its picture.
-// Gives their number.
+// directory misses too with `scan`), those too large for a picture and
+// those past the exporter's total of pixels left out as the exporter leaves
+// them out, the latter said on `warned` as it says them; rows of one record
+// share its picture. Gives their number.
 std::size_t plan_page_export(PageSession& session, bool scan);
 
 // The palette the export is in: the one on screen once the viewer runs (a

@@ -9,8 +9,10 @@
 #include <sstream>
 
 #include "display/headless_display.h"
+#include "data/container_writer.h"
 #include "display/palettes.h"
 #include "export/export_file.h"
+#include "render/sprite_record.h"
 #include "support/test_support.h"
 
 namespace glymr {
@@ -86,6 +88,25 @@ TEST_F(PageSessionTest, ExportsThePlanOfTheExporterInThePaletteShown)
 
     ASSERT_TRUE(page_key(page, character_key(ESCAPE_KEY)));
     EXPECT_EQ(plan_page_export(page, false), 0u) << "a closed file exports nothing";
+}
+
+TEST_F(PageSessionTest, ThePlanKeepsToTheExportersTotalOfPixelsAndSaysWhatItLeavesOut)
+{
+    // 18 records of 4096 x 4096 pixels: 16 of them fill the total exactly.
+    SpriteTable table;
+    for (std::uint8_t i = 0; i < 18; ++i)
+        table.sprites.push_back(
+            testing::SpriteRecord().extents(4095, 0, 4095, 0).plain_row(0, 0, {i}).terminator().bytes());
+    const WrittenFile large = write_flat_shape_file(table);
+    testing::write_file("LARGE.SHP", large.bytes);
+    PageSession page;
+    open_page_session(page, "LARGE.SHP", "");
+    ASSERT_TRUE(page.ready);
+    ASSERT_EQ(plan_page_export(page, false), 16u);
+    for (std::size_t i = 0; i < 16; ++i) EXPECT_EQ(page.exported[i].offset, large.sprite_offsets[i]) << i;
+    EXPECT_EQ(page.warned.str(),
+              "LARGE.SHP: 2 more pictures (33554432 pixels) would pass the total of 268435456 pixels for one "
+              "file; not exported (--max-pixels raises it)\n");
 }
 
 TEST_F(PageSessionTest, AFileTooLargeForTheModuleIsTurnedDownByItsLength)
