@@ -319,6 +319,8 @@ function start_page(glymr) {
   async function export_sprites() {
     const note = element('export-note');
     const count = glymr.plan_export(page.session, element('scan').checked ? 1 : 0);
+    // What the plan left out, as the exporter says it.
+    element('warnings').textContent = glymr.warnings(page.session);
     const json = glymr.manifest_json(page.session);
     const csv = glymr.manifest_csv(page.session);
     const rows = JSON.parse(json);

@@ -8,7 +8,7 @@
 // GLYMR_BUILD_DIR names the native build (glymr-export, the native frames
 // program, the samples), GLYMR_WEB_DIR the web build; CHROMIUM the browser.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -215,7 +215,9 @@ async function check_export_against_native(page, file) {
   assert.equal(zip.name, `${stem}.zip`);
   const entries = read_zip(zip.bytes);
   const out = fs.mkdtempSync(path.join(scratch, 'export-'));
-  execFileSync(glymr_export, [file, '--scan', '--quiet', '--out', out]);
+  // Run beside the file, so that its messages name it as the page does.
+  const exporter = spawnSync(glymr_export, [path.basename(file), '--scan', '--quiet', '--out', out],
+                             { cwd: path.dirname(file), encoding: 'utf8' });
   const written = fs.readdirSync(out).sort();
   assert.deepEqual([...entries.keys()].sort(), written.map((name) => `${stem}/${name}`), `${stem}: zip entries`);
   for (const name of written) {
@@ -229,7 +231,10 @@ async function check_export_against_native(page, file) {
     assert.deepEqual([a.width, a.height], [b.width, b.height], `${stem}: ${name} size`);
     assert.ok(a.rgba.equals(b.rgba), `${stem}: ${name} pixels`);
   }
-  return written.length;
+  // What the exporter left out, the page shows in its words.
+  const warned = exporter.stderr.replaceAll(`${path.basename(glymr_export)}: `, '');
+  assert.equal(await page.$eval('#warnings', (box) => box.textContent), warned, `${stem}: what was left out`);
+  return { written: written.length, status: exporter.status };
 }
 
 const samples = ['FIGHTER.WC1', 'CAPSHIP.WC2', 'COCKPIT.WC1', 'SHIPS.PAK', 'SPRITES.SHP', 'CHUNKS.IFF'];
@@ -239,7 +244,9 @@ for (const sample of samples) {
     const file = path.join(build_dir, 'samples', sample);
     const page = await open_page();
     await open_file(page, file);
-    assert.ok((await check_export_against_native(page, file)) > 2, 'pictures and manifests exported');
+    const exported = await check_export_against_native(page, file);
+    assert.equal(exported.status, 0, 'glymr-export exports the sample');
+    assert.ok(exported.written > 2, 'pictures and manifests exported');
     const { frames, snapshots } = await check_viewer_against_native(page, file, KEY_SCRIPT);
     // A frame for every key but the closing Escape; both s keys saved.
     assert.equal(frames.length, KEY_SCRIPT.length - 1);
@@ -353,6 +360,39 @@ test('hostile files: the page stays responsive and shows what the native viewer 
     await check_viewer_against_native(page, file, HOSTILE_SCRIPT);
     assert.equal(await page.evaluate(() => 1 + 1), 2, `${path.basename(file)}: the page still answers`);
   }
+  await page.close();
+});
+
+// An SHP file of `count` records of 4096 x 4096 pixels, one pixel drawn in
+// each: a few hundred bytes, of which 16 records fill the exporter's total
+// of pixels for one file.
+function large_records_file(count) {
+  const record = (colour) => {
+    const bytes = Buffer.alloc(17);
+    [4095, 0, 4095, 0].forEach((extent, i) => bytes.writeUInt16LE(extent, 2 * i));
+    bytes.writeUInt16LE(1 << 1, 8);  // a plain row of one pixel at 0, 0
+    bytes[14] = colour;              // then the end of the rows
+    return bytes;
+  };
+  const table = Buffer.alloc(4 + 4 * count);
+  const records = Array.from({ length: count }, (_, i) => record(1 + i));
+  records.forEach((_, i) => table.writeUInt32LE(table.length + 17 * i, 4 + 4 * i));
+  const file = Buffer.concat([table, ...records]);
+  file.writeUInt32LE(file.length, 0);
+  return file;
+}
+
+test('a file whose pictures pass the exporter\'s total of pixels: the zip holds what fits, the page says what it left out', async () => {
+  const file = path.join(fs.mkdtempSync(path.join(scratch, 'budget-')), 'LARGE.SHP');
+  fs.writeFileSync(file, large_records_file(18));
+  const page = await open_page();
+  await open_file(page, file);
+  const exported = await check_export_against_native(page, file);
+  assert.equal(exported.status, 1, 'glymr-export leaves pictures out');
+  assert.equal(exported.written, 16 + 2, '16 pictures and the manifests');
+  assert.match(await page.$eval('#warnings', (box) => box.textContent), /^LARGE\.SHP: 2 more pictures /);
+  assert.equal(await page.$eval('#export-note', (note) => note.textContent), '16 pictures');
+  assert.equal(await page.evaluate(() => 1 + 1), 2, 'the page still answers');
   await page.close();
 });
 
