@@ -88,4 +88,19 @@ ByteString rows_plausible_from_every_start(std::size_t size)
     return bytes;
 }
 
+ByteString records_sharing_one_row_stream(std::size_t size)
+{
+    // A row header of 0x0001: run-encoded, no pixels; then its column and row.
+    constexpr std::uint8_t ROW[6] = {1, 0, 0, 0, 0, 0};
+    constexpr std::size_t ENTRIES = 1600, ROW_BYTES = sizeof ROW, EXTENTS = 8;
+    // The first entry leads to where the entries end, as an SHP table's must.
+    const std::size_t first = 4 + 4 * ENTRIES;
+    ByteString bytes(first + EXTENTS, 0);
+    while (bytes.size() + ROW_BYTES <= size) bytes.insert(bytes.end(), ROW, ROW + ROW_BYTES);
+    put_le32(bytes, 0, static_cast<std::uint32_t>(bytes.size()));
+    for (std::size_t i = 0; i < ENTRIES; ++i)
+        put_le32(bytes, 4 + 4 * i, static_cast<std::uint32_t>(first + ROW_BYTES * i));
+    return bytes;
+}
+
 }  // namespace glymr

@@ -29,4 +29,11 @@ ByteString sub_file_shared_by_every_entry(std::size_t size);
 // right up to the end of the file.
 ByteString rows_plausible_from_every_start(std::size_t size);
 
+// An SHP file of about `size` bytes: a table of 1600 entries, then a stream
+// of empty run-encoded rows up to the end of the file. The entries lead 6
+// bytes apart into the stream, each to 8 bytes that read as extents and are
+// followed by a row: every record's rows are all the rows behind it, and
+// each walks the file to its end.
+ByteString records_sharing_one_row_stream(std::size_t size);
+
 }  // namespace glymr

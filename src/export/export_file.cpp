@@ -206,36 +206,42 @@ std::filesystem::path output_folder(const std::string& file, const ExportOptions
 }
 
 std::vector<ManifestRow> plan_pictures(const FileImage& image, const ImageDirectory& directory, bool scan,
-                                       const std::string& stem, const ExportOptions& options, ScanWork& scan_work)
+                                       const std::string& stem, const ExportOptions& options, ScanWork& scan_work,
+                                       WalkWork& walk_work)
 {
     std::vector<ManifestRow> rows;
     // Each record is measured (and later painted) once: the rows of further
     // entries at its offset name its one picture.
     std::unordered_map<std::int32_t, std::size_t> first_row;
+    // The walks each record takes: measured, painted, and painted on the sheet.
+    const std::uint64_t walks = options.sheet ? 3 : 2;
     const auto add = [&](std::int32_t index, std::int32_t offset, RecordSource source) {
         ManifestRow row;
         if (const auto earlier = first_row.find(offset); earlier != first_row.end()) {
             row = rows[earlier->second];
         } else {
+            const std::optional<SpriteLayout> layout = measure_paid_sprite(image, offset, walks, walk_work);
+            if (!layout) return false;
             first_row.emplace(offset, rows.size());
             row.number = static_cast<std::int32_t>(rows.size());
             row.picture = picture_name(stem, rows.size(), options.format);
             row.offset = offset;
-            row.layout = measure_sprite(image, offset);
+            row.layout = *layout;
             row.scale = options.scale;
         }
         row.index = index;
         row.source = source;
         rows.push_back(std::move(row));
+        return true;
     };
     for (std::int32_t i = 0; i < directory.count; ++i)
-        add(i, directory.offsets[static_cast<std::size_t>(i)], RecordSource::directory);
+        if (!add(i, directory.offsets[static_cast<std::size_t>(i)], RecordSource::directory)) return rows;
     if (!scan) return rows;
 
     std::vector<ByteRange> taken;
     for (const ManifestRow& row : rows) taken.push_back({row.offset, row.layout.end.end});
     for (const std::int32_t offset : scan_for_records(image, std::move(taken), scan_work))
-        add(-1, offset, RecordSource::scan);
+        if (!add(-1, offset, RecordSource::scan)) break;
     return rows;
 }
 
@@ -263,9 +269,11 @@ int export_loaded_file(const std::string& file, const std::string& path, const F
     if (work.stopped()) say_error(world.errors, file + ": " + directory_stop_message(work));
 
     ScanWork scan_work{scan_budget(image.size)};
+    WalkWork walk_work{walk_budget(image.size)};
     std::vector<ManifestRow> planned =
-        plan_pictures(image, *directory, options.scan, picture_stem(file), options, scan_work);
+        plan_pictures(image, *directory, options.scan, picture_stem(file), options, scan_work, walk_work);
     if (scan_work.stopped()) say_error(world.errors, file + ": " + scan_stop_message(scan_work));
+    if (walk_work.stopped()) say_error(world.errors, file + ": " + walk_stop_message(walk_work));
     if (make_folder(file, folder, options, world.errors, outputs.folder_created) != 0) return -1;
     if (!options.force && outputs_exist(file, output_paths(folder, planned, file, options), world.errors)) return -1;
     warn_if_empty_or_unknown(file, detection, planned.size(), world);
@@ -295,7 +303,7 @@ int export_loaded_file(const std::string& file, const std::string& path, const F
     const Console manifest_errors{stopped ? static_cast<std::ostream&>(unrepeated) : world.errors.out};
     outputs.manifests =
         write_manifests(folder, written.rows, manifest_mode, output_folder_link(options), manifest_errors) == 0;
-    int status = outputs.manifests ? written.status : -1;
+    int status = outputs.manifests && !walk_work.stopped() ? written.status : -1;
     std::size_t removed = 0;
     // Until the new manifests are in place the earlier ones still list the
     // earlier pictures, which then stay.

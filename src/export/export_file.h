@@ -18,6 +18,7 @@
 #include "export/manifest.h"
 #include "export/progress_bar.h"
 #include "export/record_scan.h"
+#include "export/record_walks.h"
 
 namespace glymr {
 
@@ -66,9 +67,11 @@ FolderLink output_folder_link(const ExportOptions& options);
 // per record found outside the directory, in file order, each named
 // STEM_0000.EXT and on by its place in that list; the rows of further
 // entries at an offset listed before name the first one's picture. The scan
-// spends from `scan_work`.
+// spends from `scan_work`, the walks over the records from `walk_work`: once
+// it cannot pay for a record, the rows end before it.
 std::vector<ManifestRow> plan_pictures(const FileImage& image, const ImageDirectory& directory, bool scan,
-                                       const std::string& stem, const ExportOptions& options, ScanWork& scan_work);
+                                       const std::string& stem, const ExportOptions& options, ScanWork& scan_work,
+                                       WalkWork& walk_work);
 
 // 0 when every picture and both manifests were written; -1 after printing
 // why not. Existing files are left alone unless `options.force`: then none

@@ -5,6 +5,7 @@
 #include "display/palettes.h"
 #include "export/picture_colours.h"
 #include "export/record_scan.h"
+#include "export/record_walks.h"
 #include "export/export_file.h"
 #include "export/picture_budget.h"
 #include "export/sprite_picture.h"
@@ -69,11 +70,14 @@ std::size_t plan_page_export(PageSession& session, bool scan)
     const ViewerSession& viewer = session.viewer;
     // The scan spends from the exporter's budget, and says so when it stops.
     ScanWork scan_work{scan_budget(viewer.image.size)};
+    WalkWork walk_work{walk_budget(viewer.image.size)};
     // The manifest tells the importer which colours the pictures are in.
     const std::string palette = page_export_palette(session).name;
     const std::vector<ManifestRow> planned =
-        plan_pictures(viewer.image, *viewer.directory, scan, picture_stem(session.file), ExportOptions{}, scan_work);
+        plan_pictures(viewer.image, *viewer.directory, scan, picture_stem(session.file), ExportOptions{}, scan_work,
+                      walk_work);
     if (scan_work.stopped()) session.errors.say(session.file + ": " + scan_stop_message(scan_work) + "\n");
+    if (walk_work.stopped()) session.errors.say(session.file + ": " + walk_stop_message(walk_work) + "\n");
     // The page paints what the exporter would write, within the same total of pixels.
     PictureBudget budget{ExportOptions{}.max_pixels, 0, {}};
     for (std::size_t i = 0; i < planned.size(); ++i) {

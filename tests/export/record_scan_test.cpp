@@ -41,8 +41,10 @@ std::vector<std::int32_t> scan_finds(const ByteString& bytes, FormatKind kind)
     build_image_directory(image, kind, *directory, Console{unsaid});
     std::vector<std::int32_t> found;
     ScanWork work{scan_budget(image.size)};
-    for (const ManifestRow& row : plan_pictures(image, *directory, true, "S", ExportOptions{}, work))
+    WalkWork walk_work{walk_budget(image.size)};
+    for (const ManifestRow& row : plan_pictures(image, *directory, true, "S", ExportOptions{}, work, walk_work))
         if (row.source == RecordSource::scan) found.push_back(row.offset);
+    EXPECT_FALSE(walk_work.stopped());
     return found;
 }
 
