@@ -291,7 +291,15 @@ std::vector<HostileExport> hostile_exports()
          [](const TempDir& dir) { EXPECT_EQ(expect_whole_export(dir / "FIGHTER"), 7u); }},
         {"--help on a full disk", fighter({"--help"}), full_output, 1, "",
          "glymr-export: cannot write to standard output\n", nothing_to_check},
-        // Read literally, the next three take minutes to hours.
+        // Read literally, the next four take minutes to hours.
+        {"1600 records sharing 1 MiB of rows",
+         [](const TempDir& dir) {
+             return write_one(dir, "STREAM.SHP", records_sharing_one_row_stream(1 << 20), {"STREAM.SHP"});
+         },
+         plain, 1, "STREAM.SHP: Privateer/Armada SHP, 12 pictures in STREAM/\n",
+         "glymr-export: STREAM.SHP: Record walks stopped after 25165824 bytes walked, at offset 6476 after 12 records: the "
+         "file's records overlap; later ones are not exported.\n",
+         [](const TempDir& dir) { EXPECT_EQ(expect_whole_export(dir / "STREAM"), 12u); }},
         {"64 KiB of chunks sharing one chain of tables",
          [](const TempDir& dir) {
              return write_one(dir, "CHAIN.IFF", chunks_sharing_one_chain(64 << 10), {"CHAIN.IFF"});
