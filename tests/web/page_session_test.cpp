@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "crafted_files.h"
 #include "display/headless_display.h"
 #include "data/container_writer.h"
 #include "display/palettes.h"
@@ -117,6 +118,17 @@ TEST_F(PageSessionTest, AFileTooLargeForTheModuleIsTurnedDownByItsLength)
     EXPECT_FALSE(page.ready);
     EXPECT_TRUE(page.closed);
     EXPECT_NE(page.said.str().find("3221225472 bytes...File too large\n"), std::string::npos) << page.said.str();
+}
+
+// The exporter's budget for the walks over the records, and its line.
+TEST_F(PageSessionTest, RecordsOverlappingWithoutEndStopAsTheExporterStops)
+{
+    testing::write_file("STREAM.SHP", records_sharing_one_row_stream(1 << 20));
+    PageSession page;
+    open_page_session(page, "STREAM.SHP", "");
+    EXPECT_EQ(plan_page_export(page, false), 12u);
+    EXPECT_EQ(page.warned.str(), "STREAM.SHP: Record walks stopped after 25165824 bytes walked, at offset 6476 after "
+                                 "12 records: the file's records overlap; later ones are not exported.\n");
 }
 
 }  // namespace
