@@ -21,7 +21,7 @@
 #include "data/container_writer.h"
 #include "data/directory.h"
 #include "data/file_image.h"
-#include "data/file_system.h"
+#include "system/file_system.h"
 
 namespace glymr {
 namespace {

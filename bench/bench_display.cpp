@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "bench_art.h"
-#include "display/dac_colours.h"
-#include "display/palettes.h"
+#include "palette/dac_colours.h"
+#include "palette/palettes.h"
 
 namespace glymr {
 namespace {

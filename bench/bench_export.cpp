@@ -13,8 +13,8 @@
 #include "data/container_writer.h"
 #include "data/directory.h"
 #include "export/export_run.h"
-#include "export/record_scan.h"
-#include "export/sprite_picture.h"
+#include "catalog/record_scan.h"
+#include "catalog/sprite_picture.h"
 #include "render/sprite.h"
 #include "render/sprite_encoder.h"
 

@@ -6,10 +6,10 @@
 #include <sstream>
 
 #include "bench_ships.h"
-#include "display/palettes.h"
+#include "palette/palettes.h"
 #include "export/export_run.h"
 #include "export/png_picture.h"
-#include "export/sprite_picture.h"
+#include "catalog/sprite_picture.h"
 #include "import/import_run.h"
 
 namespace glymr {

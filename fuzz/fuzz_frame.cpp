@@ -14,7 +14,7 @@
 #include "app/status_line.h"
 #include "app/viewer.h"
 #include "display/headless_display.h"
-#include "display/palettes.h"
+#include "palette/palettes.h"
 #include "fuzz_input.h"
 #include "render/bmp.h"
 

@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "display/palettes.h"
+#include "palette/palettes.h"
 #include "fuzz_input.h"
 #include "import/colour_match.h"
-#include "import/manifest_reader.h"
+#include "catalog/manifest_reader.h"
 #include "import/picture_reader.h"
 
 namespace {

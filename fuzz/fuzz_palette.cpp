@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <string>
 
-#include "display/palette_file.h"
+#include "palette/palette_file.h"
 #include "fuzz_input.h"
 
 using namespace glymr;

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "data/command_line.h"
-#include "data/safe_output.h"
+#include "system/command_line.h"
+#include "system/safe_output.h"
 #include "sample_files.h"
 
 namespace glymr::samples {

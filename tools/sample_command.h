@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/console.h"
+#include "system/console.h"
 
 namespace glymr::samples {
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "display/palettes.h"
+#include "palette/palettes.h"
 #include "sample_canvas.h"
 #include "sample_cockpit.h"
 #include "sample_colours.h"

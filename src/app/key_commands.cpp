@@ -1,7 +1,7 @@
 #include "app/key_commands.h"
 
 #include "app/snapshot_name.h"
-#include "display/palettes.h"
+#include "palette/palettes.h"
 #include "render/bmp.h"
 
 namespace glymr {

@@ -2,7 +2,7 @@
 // What each key code does to the viewer's state.
 #include <cstdint>
 
-#include "app/viewer.h"
+#include "app/viewer_world.h"
 
 namespace glymr {
 

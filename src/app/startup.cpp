@@ -5,9 +5,8 @@
 #include <optional>
 
 #include "app/help_text.h"
-#include "data/command_line.h"
-#include "data/file_name.h"
-#include "data/format.h"
+#include "system/command_line.h"
+#include "system/file_name.h"
 
 namespace glymr {
 
@@ -69,50 +68,49 @@ bool prepare_viewing(std::vector<std::string> args, const StartupWorld& world, V
         return false;
     }
 
+    exit_status = EXIT_LOAD_FAILED;
+    session.snapshot_base = DEFAULT_SNAPSHOT_BASE;
+    // Between loading and detection: the snapshot base, the palette and the
+    // help texts, as the old program gave them.
+    const auto after_load = [&] {
+        if (args.size() >= 2 && !is_palette_option(args[1])) {
+            args[1] = upper_case(args[1]);
+            if (!usable_snapshot_base(args[1]))
+                console.say(BASE_TOO_LONG);
+            else
+                session.snapshot_base = args[1];
+        }
+        // A palette that cannot be used ends the run as a file that cannot be
+        // loaded does: the user asked for those colours, and the message would
+        // scroll away behind the help texts.
+        const std::optional<std::string> palette_named = palette_argument(args);
+        session.palette_chosen = palette_named.has_value();
+        if (palette_named) {
+            if (const std::string problem = choose_palette(*palette_named, world.fs, session.palette);
+                !problem.empty()) {
+                console.say("Unable to use palette " + problem + "\n");
+                return false;
+            }
+        }
+        console.say(KEY_HELP);
+        console.say(TIPS);
+        return true;
+    };
     // Messages and the name tests see the upper-cased name, as on the old
     // system; the file itself is found the way its case-blind file system did.
-    session.typed_name = args[0];
-    const std::string path = resolve_file_name(session.typed_name);
-    args[0] = upper_case(args[0]);
-    exit_status = EXIT_LOAD_FAILED;
-    if (load_file_image(path, args[0], session.image, console, world.fs) != 0) return false;
-
-    session.snapshot_base = DEFAULT_SNAPSHOT_BASE;
-    if (args.size() >= 2 && !is_palette_option(args[1])) {
-        args[1] = upper_case(args[1]);
-        if (!usable_snapshot_base(args[1]))
-            console.say(BASE_TOO_LONG);
-        else
-            session.snapshot_base = args[1];
-    }
-    // A palette that cannot be used ends the run as a file that cannot be
-    // loaded does: the user asked for those colours, and the message would
-    // scroll away behind the help texts.
-    const std::optional<std::string> palette_named = palette_argument(args);
-    session.palette_chosen = palette_named.has_value();
-    if (palette_named) {
-        if (const std::string problem = choose_palette(*palette_named, world.fs, session.palette); !problem.empty()) {
-            console.say("Unable to use palette " + problem + "\n");
-            return false;
-        }
-    }
-    console.say(KEY_HELP);
-    console.say(TIPS);
-
-    const Detection detection = detect_format(args[0], path, session.image, console, world.fs);
-    session.kind = detection.kind;
+    if (!open_data_file(args[0], upper_case(args[0]), console, world.fs, session.file, after_load)) return false;
     // Standard output stays as it would be; the stop is told beside it.
-    const DirectoryWork work = build_image_directory(session.image, detection.kind, *session.directory, console);
-    if (work.stopped()) world.errors.say(directory_stop_message(work) + "\n");
-    session.state.origin_x = detection.origin_x;
-    session.state.origin_y = detection.origin_y;
+    if (session.file.work.stopped()) world.errors.say(directory_stop_message(session.file.work) + "\n");
+    session.state.origin_x = session.file.detection.origin_x;
+    session.state.origin_y = session.file.detection.origin_y;
     return true;
 }
 
 Viewer viewer_of(ViewerSession& session, Display& display, const Console& console)
 {
-    return Viewer{session.image, *session.directory, session.kind, session.state, *session.screen, display, console,
-                  session.typed_name, session.palette_chosen ? &session.palette : nullptr};
+    DataFile& file = session.file;
+    return Viewer{file.image,    *file.directory, file.detection.kind, session.state, *session.screen, display,
+                  console,       file.typed,      session.palette_chosen ? &session.palette : nullptr};
 }
 
 int run_startup(std::vector<std::string> args, const StartupWorld& world)

@@ -7,12 +7,11 @@
 #include <vector>
 
 #include "app/viewer.h"
-#include "data/console.h"
-#include "data/directory.h"
-#include "data/file_image.h"
-#include "data/file_system.h"
+#include "catalog/data_file.h"
+#include "system/console.h"
+#include "system/file_system.h"
 #include "display/display.h"
-#include "display/palette_file.h"
+#include "palette/palette_file.h"
 #include "render/screen.h"
 
 namespace glymr {
@@ -27,13 +26,10 @@ struct StartupWorld {
 
 // What the start-up leaves for the viewer: the whole-run objects of one file.
 struct ViewerSession {
-    FileImage image;
-    std::unique_ptr<ImageDirectory> directory = std::make_unique<ImageDirectory>();
-    FormatKind kind = KIND_UNKNOWN;
+    DataFile file;
     ViewState state;  // with the origin detection chose
     std::unique_ptr<ScreenBuffer> screen = std::make_unique<ScreenBuffer>();
     std::string snapshot_base;
-    std::string typed_name;  // the file's name as the user typed it
     bool palette_chosen = false;  // the user named `palette` to start with
     PaletteChoice palette;
 };

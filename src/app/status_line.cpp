@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "display/palettes.h"
+#include "palette/palettes.h"
 
 namespace glymr {
 namespace {

@@ -3,7 +3,7 @@
 // the picture is drawn, shown with every frame (as the window's title).
 #include <string>
 
-#include "app/viewer.h"
+#include "app/viewer_world.h"
 
 namespace glymr {
 

@@ -4,7 +4,7 @@
 #include "app/key_commands.h"
 #include "app/snapshot_name.h"
 #include "app/status_line.h"
-#include "display/palettes.h"
+#include "palette/palettes.h"
 #include "render/digits.h"
 #include "render/sprite.h"
 

@@ -1,35 +1,13 @@
 #pragma once
 // The interactive viewer: one frame per key command until Escape.
+#include <cstdint>
 #include <string>
 
-#include "app/view_state.h"
-#include "data/console.h"
-#include "data/directory.h"
+#include "app/viewer_world.h"
 #include "data/file_image.h"
-#include "data/format.h"
 #include "display/display.h"
-#include "display/palette_file.h"
-#include "render/screen.h"
 
 namespace glymr {
-
-inline constexpr std::uint8_t KEY_ESCAPE = 27;
-inline constexpr std::int32_t OVERLAY_COLOUR_INSIDE = 15;
-inline constexpr std::int32_t OVERLAY_COLOUR_OUTSIDE = 0;
-
-// The whole-run objects the viewer works on.
-struct Viewer {
-    FileImage& image;
-    const ImageDirectory& directory;
-    FormatKind kind;
-    ViewState& state;
-    ScreenBuffer& screen;
-    Display& display;
-    const Console& console;
-    const std::string& typed_name;  // the file's name as the user typed it
-    // The palette the user chose to start with instead of the kind's, or nullptr.
-    const PaletteChoice* start_palette = nullptr;
-};
 
 // Asks for a key, enters graphics mode and runs frames until Escape, then
 // closes the viewer. `state` comes in with the origin detection chose.

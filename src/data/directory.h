@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/console.h"
+#include "system/console.h"
 #include "data/file_image.h"
 #include "data/format.h"
 #include "data/search_path.h"

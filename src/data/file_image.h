@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "data/console.h"
-#include "data/file_system.h"
+#include "system/console.h"
+#include "system/file_system.h"
 
 namespace glymr {
 

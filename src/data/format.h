@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "data/console.h"
+#include "system/console.h"
 #include "data/file_image.h"
-#include "data/file_system.h"
+#include "system/file_system.h"
 
 namespace glymr {
 

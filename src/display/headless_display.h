@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "display/dac_colours.h"
+#include "palette/dac_colours.h"
 #include "display/display.h"
 #include "display/key_queue.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <utility>
 
-#include "display/dac_colours.h"
+#include "palette/dac_colours.h"
 #include "display/key_queue.h"
-#include "display/palettes.h"
+#include "palette/palettes.h"
 #include "display/sdl_keys.h"
 #include "display/sdl_window.h"
 #include "display/x_errors.h"

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "display/dac_colours.h"
+#include "palette/dac_colours.h"
 
 namespace glymr {
 

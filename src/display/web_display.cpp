@@ -1,6 +1,6 @@
 #include "display/web_display.h"
 
-#include "display/palettes.h"
+#include "palette/palettes.h"
 
 namespace glymr {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "display/dac_colours.h"
+#include "palette/dac_colours.h"
 #include "display/display.h"
 #include "display/key_queue.h"
 

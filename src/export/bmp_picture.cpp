@@ -1,6 +1,6 @@
 #include "export/bmp_picture.h"
 
-#include "export/picture_colours.h"
+#include "catalog/picture_colours.h"
 
 namespace glymr {
 

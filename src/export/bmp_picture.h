@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "export/sprite_picture.h"
+#include "catalog/sprite_picture.h"
 #include "render/palette.h"
 
 namespace glymr {

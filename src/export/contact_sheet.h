@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "data/file_image.h"
-#include "export/manifest.h"
-#include "export/sprite_picture.h"
+#include "catalog/manifest.h"
+#include "catalog/sprite_picture.h"
 #include "render/palette.h"
 
 namespace glymr {

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "export/export_file.h"
+#include "catalog/manifest.h"
 #include "export/output_file.h"
 
 namespace glymr {

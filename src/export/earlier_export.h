@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "data/console.h"
-#include "export/manifest.h"
+#include "system/console.h"
+#include "catalog/manifest.h"
 
 namespace glymr {
 

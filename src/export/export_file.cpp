@@ -1,42 +1,29 @@
 #include "export/export_file.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
-#include <memory>
 #include <new>
 #include <sstream>
 #include <system_error>
-#include <unordered_map>
 #include <unordered_set>
 
-#include "data/file_name.h"
-#include "data/format.h"
-#include "display/palettes.h"
+#include "catalog/data_file.h"
+#include "catalog/picture_plan.h"
 #include "export/contact_sheet.h"
 #include "export/earlier_export.h"
-#include "export/message_log.h"
 #include "export/output_file.h"
 #include "export/picture_writer.h"
 #include "export/png_picture.h"
-#include "export/record_scan.h"
+#include "palette/palettes.h"
 
 namespace glymr {
 
 namespace {
 
-std::string picture_name(const std::string& stem, std::size_t number, PictureFormat format)
-{
-    std::array<char, 32> digits{};
-    std::snprintf(digits.data(), digits.size(), "_%04zu", number);
-    return stem + digits.data() + (format == PictureFormat::png ? ".png" : ".bmp");
-}
-
 // A failed load is said after the file's name ("FILE: File too large");
 // the loader's messages that end with the name lose it there.
-int load_quietly(const std::string& path, const std::string& file, FileImage& image, const ExportWorld& world)
+int open_quietly(const std::string& file, DataFile& data, const ExportWorld& world)
 {
-    std::string problem = load_silently(path, file, image, world.fs);
+    std::string problem = open_data_file_quietly(file, world.fs, data);
     if (problem.empty()) return 0;
     if (problem.ends_with(" " + file)) problem.resize(problem.size() - file.size() - 1);
     say_error(world.errors, file + ": " + problem);
@@ -129,6 +116,11 @@ int write_manifests(const std::filesystem::path& folder, const std::vector<Manif
     return json == 0 && csv == 0 ? 0 : -1;
 }
 
+PlanSettings plan_settings(const ExportOptions& options)
+{
+    return {options.format, options.scale, options.scan, options.sheet ? 3u : 2u};
+}
+
 std::string count_of(std::size_t count, std::string_view thing)
 {
     return std::to_string(count) + " " + std::string(thing) + (count == 1 ? "" : "s");
@@ -172,77 +164,12 @@ void say_summary(const std::string& file, const std::filesystem::path& folder, c
 
 }  // namespace
 
-std::string load_silently(const std::string& path, const std::string& shown_name, FileImage& image, FileSystem& fs)
-{
-    MessageLog log;
-    std::ostream stream(&log);
-    const Console silent{stream};
-    if (load_file_image(path, shown_name, image, silent, fs) == 0) return "";
-    return log.last();
-}
-
-std::string picture_stem(const std::string& file)
-{
-    const std::filesystem::path name = std::filesystem::path(file).filename();
-    const std::string stem = name.stem().string();
-    return stem.empty() || stem == "." || stem == ".." ? "sprites" : stem;
-}
-
-std::string sheet_name(const std::string& file) { return picture_stem(file) + "_sheet.png"; }
-
-FolderLink output_folder_link(const ExportOptions& options)
-{
-    return !options.out.empty() && options.files.size() == 1 ? FolderLink::followed : FolderLink::refused;
-}
-
 std::filesystem::path output_folder(const std::string& file, const ExportOptions& options)
 {
-    // A name without an extension would give the file's own name.
-    const std::string own = std::filesystem::path(file).filename().has_extension() ? picture_stem(file)
-                                                                                   : picture_stem(file) + ".sprites";
+    const std::string own = own_folder_name(file);
     if (options.out.empty()) return own;
     if (options.files.size() == 1) return options.out;
     return std::filesystem::path(options.out) / own;
-}
-
-std::vector<ManifestRow> plan_pictures(const FileImage& image, const ImageDirectory& directory, bool scan,
-                                       const std::string& stem, const ExportOptions& options, ScanWork& scan_work,
-                                       WalkWork& walk_work)
-{
-    std::vector<ManifestRow> rows;
-    // Each record is measured (and later painted) once: the rows of further
-    // entries at its offset name its one picture.
-    std::unordered_map<std::int32_t, std::size_t> first_row;
-    // The walks each record takes: measured, painted, and painted on the sheet.
-    const std::uint64_t walks = options.sheet ? 3 : 2;
-    const auto add = [&](std::int32_t index, std::int32_t offset, RecordSource source) {
-        ManifestRow row;
-        if (const auto earlier = first_row.find(offset); earlier != first_row.end()) {
-            row = rows[earlier->second];
-        } else {
-            const std::optional<SpriteLayout> layout = measure_paid_sprite(image, offset, walks, walk_work);
-            if (!layout) return false;
-            first_row.emplace(offset, rows.size());
-            row.number = static_cast<std::int32_t>(rows.size());
-            row.picture = picture_name(stem, rows.size(), options.format);
-            row.offset = offset;
-            row.layout = *layout;
-            row.scale = options.scale;
-        }
-        row.index = index;
-        row.source = source;
-        rows.push_back(std::move(row));
-        return true;
-    };
-    for (std::int32_t i = 0; i < directory.count; ++i)
-        if (!add(i, directory.offsets[static_cast<std::size_t>(i)], RecordSource::directory)) return rows;
-    if (!scan) return rows;
-
-    std::vector<ByteRange> taken;
-    for (const ManifestRow& row : rows) taken.push_back({row.offset, row.layout.end.end});
-    for (const std::int32_t offset : scan_for_records(image, std::move(taken), scan_work))
-        if (!add(-1, offset, RecordSource::scan)) break;
-    return rows;
 }
 
 namespace {
@@ -256,22 +183,17 @@ struct FileOutputs {
     bool folder_created = false;
 };
 
-int export_loaded_file(const std::string& file, const std::string& path, const FileImage& image,
-                       const std::filesystem::path& folder, const ExportOptions& options, const ExportWorld& world,
-                       FileOutputs& outputs)
+int export_opened_file(const std::string& file, const DataFile& data, const std::filesystem::path& folder,
+                       const ExportOptions& options, const ExportWorld& world, FileOutputs& outputs)
 {
-    // The start-up texts of the viewer are not the exporter's to print.
-    std::ostringstream unsaid;
-    const Console silent{unsaid};
-    const Detection detection = detect_format(upper_case(file), path, image, silent, world.fs);
-    auto directory = std::make_unique<ImageDirectory>();
-    const DirectoryWork work = build_image_directory(image, detection.kind, *directory, silent);
-    if (work.stopped()) say_error(world.errors, file + ": " + directory_stop_message(work));
+    const FileImage& image = data.image;
+    const Detection& detection = data.detection;
+    if (data.work.stopped()) say_error(world.errors, file + ": " + directory_stop_message(data.work));
 
     ScanWork scan_work{scan_budget(image.size)};
     WalkWork walk_work{walk_budget(image.size)};
     std::vector<ManifestRow> planned =
-        plan_pictures(image, *directory, options.scan, picture_stem(file), options, scan_work, walk_work);
+        plan_pictures(image, *data.directory, picture_stem(file), plan_settings(options), scan_work, walk_work);
     if (scan_work.stopped()) say_error(world.errors, file + ": " + scan_stop_message(scan_work));
     if (walk_work.stopped()) say_error(world.errors, file + ": " + walk_stop_message(walk_work));
     if (make_folder(file, folder, options, world.errors, outputs.folder_created) != 0) return -1;
@@ -343,13 +265,12 @@ void remove_outputs(const std::string& file, const std::filesystem::path& folder
 int export_file(const std::string& file, const std::filesystem::path& folder, const ExportOptions& options,
                 const ExportWorld& world)
 {
-    // Found the way the viewer finds it, whatever the case of its letters on disk.
-    const std::string path = resolve_file_name(file);
     FileOutputs outputs;
     try {
-        FileImage image;
-        if (load_quietly(path, file, image, world) != 0) return -1;
-        return export_loaded_file(file, path, image, folder, options, world, outputs);
+        // Found the way the viewer finds it, whatever the case of its letters on disk.
+        DataFile data;
+        if (open_quietly(file, data, world) != 0) return -1;
+        return export_opened_file(file, data, folder, options, world, outputs);
     } catch (const std::bad_alloc&) {
         // One file too large for the memory there is; the next may fit.
         world.progress.finish();

@@ -4,7 +4,7 @@
 #include <limits>
 #include <optional>
 
-#include "data/command_line.h"
+#include "system/command_line.h"
 
 namespace glymr {
 
@@ -94,6 +94,11 @@ std::string parse_export_args(const std::vector<std::string>& args, ExportOption
     if (std::string problem = walk_command_line(args, grammar); !problem.empty()) return problem;
     if (options.files.empty() && !options.help && !options.version) return "no data file named";
     return "";
+}
+
+FolderLink output_folder_link(const ExportOptions& options)
+{
+    return !options.out.empty() && options.files.size() == 1 ? FolderLink::followed : FolderLink::refused;
 }
 
 }  // namespace glymr

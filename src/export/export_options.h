@@ -7,17 +7,13 @@
 #include <string_view>
 #include <vector>
 
-#include "data/format.h"
+#include "catalog/picture_budget.h"
+#include "catalog/picture_names.h"
+#include "system/safe_output.h"
 
 namespace glymr {
 
-enum class PictureFormat { png, bmp };
-
 inline constexpr std::int32_t MAX_SCALE = 16;
-// The pictures of one file together, in pixels after scaling, unless
-// --max-pixels says otherwise: far above any game's art, far below what a
-// file of a few kilobytes can ask for by listing one huge record 1600 times.
-inline constexpr std::int64_t DEFAULT_MAX_PIXELS = std::int64_t{1} << 28;
 
 inline constexpr std::string_view EXPORT_PROGRAM = "glymr-export";
 
@@ -62,6 +58,11 @@ inline constexpr std::string_view EXPORT_USAGE =
     "  --verbose        name every sprite left out, not one line per reason\n"
     "  --help           show this text\n"
     "  --version        show the version\n";
+
+// Whether the folder of the pictures may be a symbolic link: only the one
+// --out names for a single file, which the user chose. Into a folder the
+// exporter names itself nothing is written while a link stands there.
+FolderLink output_folder_link(const ExportOptions& options);
 
 // Fills `options` from the arguments after the program's name. Empty when
 // they make sense; otherwise what is wrong with them.

@@ -4,8 +4,8 @@
 #include <sstream>
 #include <system_error>
 
-#include "data/command_line.h"
-#include "display/palette_file.h"
+#include "system/command_line.h"
+#include "palette/palette_file.h"
 #include "export/export_file.h"
 #include "export/output_file.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "data/file_system.h"
+#include "system/file_system.h"
 #include "export/progress_bar.h"
 
 namespace glymr {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "export/export_run.h"
-#include "export/stop_signals.h"
+#include "system/stop_signals.h"
 
 int main(int argc, char** argv)
 {

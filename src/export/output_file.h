@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "data/console.h"
-#include "data/safe_output.h"
+#include "system/console.h"
+#include "system/safe_output.h"
 
 namespace glymr {
 

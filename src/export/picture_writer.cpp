@@ -6,10 +6,10 @@
 
 #include "export/bmp_picture.h"
 #include "export/output_file.h"
-#include "export/picture_budget.h"
+#include "catalog/picture_budget.h"
 #include "export/png_picture.h"
 #include "export/reject_tally.h"
-#include "export/sprite_picture.h"
+#include "catalog/sprite_picture.h"
 
 namespace glymr {
 
@@ -58,51 +58,50 @@ void write_pictures(const std::string& file, const std::filesystem::path& folder
                     const ExportWorld& world, PicturesWritten& written)
 {
     RejectTally rejects{file, options.verbose, {}};
-    PictureBudget budget{options.max_pixels, 0, {}};
     world.progress.start(std::filesystem::path(file).filename().string(), static_cast<std::int64_t>(planned.size()));
-    for (std::size_t i = 0; i < planned.size() && written.end == PicturesEnd::all_tried; ++i) {
-        if (world.stop != nullptr && *world.stop != 0) {
-            written.end = PicturesEnd::interrupted;
-            break;
-        }
-        const ManifestRow& row = planned[i];
-        const PictureTurn turn = picture_turn(budget, row);
-        // Further entries of a record get rows of their own naming its one picture.
-        if (turn == PictureTurn::taken_before) written.rows.push_back(row);
-        if (turn == PictureTurn::taken_before || turn == PictureTurn::left_out_before) continue;
-        // Messages wait until the bar is off the line.
-        std::ostringstream problems;
-        const Console problem_console{problems};
-        if (turn == PictureTurn::too_large) {
-            reject_too_large(file, row, rejects, problem_console);
-            settle_picture(budget, row, false);
-            written.status = -1;
-        } else if (turn == PictureTurn::over_budget) {
-            say_error(problem_console, over_budget_message(file, planned, i, budget));
-            written.end = PicturesEnd::over_budget;
-        } else {
-            const std::filesystem::path path = folder / row.picture;
-            const OutputStatus status =
-                write_picture(path, paint_sprite(image, row.offset, row.layout), palette, options);
-            settle_picture(budget, row, status.ok());
-            if (status.ok()) {
-                written.rows.push_back(row);
-                ++written.pictures;
-            } else if (recurs(status.error)) {
-                say_error(problem_console, file + ": " + output_failure(path, status) + "; stopped after " +
-                                               std::to_string(written.pictures) + " of " +
-                                               std::to_string(distinct_pictures(planned)) + " pictures");
-                written.end = PicturesEnd::stopped;
-            } else {
-                report_output(path, status, problem_console);
-            }
-        }
-        world.progress.advance(static_cast<std::int64_t>(i) + 1);
-        if (problems.str().empty()) continue;
+    // Messages wait until the bar is off the line.
+    std::ostringstream problems;
+    const Console problem_console{problems};
+    const auto advance = [&](std::size_t at) {
+        world.progress.advance(static_cast<std::int64_t>(at) + 1);
+        if (problems.str().empty()) return;
         world.progress.finish();
         world.errors.say(problems.str());
+        problems.str("");
         written.status = -1;
-    }
+    };
+    PictureSteps steps;
+    steps.interrupted = [&] { return world.stop != nullptr && *world.stop != 0; };
+    // Further entries of a record get rows of their own naming its one picture.
+    steps.shared = [&](const ManifestRow& row) { written.rows.push_back(row); };
+    steps.too_large = [&](std::size_t at, const ManifestRow& row) {
+        reject_too_large(file, row, rejects, problem_console);
+        written.status = -1;
+        advance(at);
+    };
+    steps.over_budget = [&](std::size_t at, const std::string& message) {
+        say_error(problem_console, message);
+        advance(at);
+    };
+    steps.take = [&](std::size_t at, const ManifestRow& row) {
+        const std::filesystem::path path = folder / row.picture;
+        const OutputStatus status = write_picture(path, paint_sprite(image, row.offset, row.layout), palette, options);
+        Taken taken = status.ok() ? Taken::yes : Taken::no;
+        if (status.ok()) {
+            written.rows.push_back(row);
+            ++written.pictures;
+        } else if (recurs(status.error)) {
+            say_error(problem_console, file + ": " + output_failure(path, status) + "; stopped after " +
+                                           std::to_string(written.pictures) + " of " +
+                                           std::to_string(distinct_pictures(planned)) + " pictures");
+            taken = Taken::stop;
+        } else {
+            report_output(path, status, problem_console);
+        }
+        advance(at);
+        return taken;
+    };
+    written.end = choose_what_fits(file, planned, options.max_pixels, steps);
     world.progress.finish();
     say_rejects(rejects, world.errors);
     if (written.end != PicturesEnd::all_tried) written.status = -1;

@@ -8,18 +8,13 @@
 #include <vector>
 
 #include "data/file_image.h"
-#include "export/export_file.h"
-#include "export/manifest.h"
+#include "catalog/manifest.h"
+#include "catalog/picture_budget.h"
+#include "export/export_options.h"
+#include "export/export_world.h"
 #include "render/palette.h"
 
 namespace glymr {
-
-enum class PicturesEnd {
-    all_tried,    // every planned picture was tried (some may have failed)
-    over_budget,  // the file's total of pixels was spent
-    stopped,      // a failure that every later picture would meet as well
-    interrupted,
-};
 
 struct PicturesWritten {
     std::vector<ManifestRow> rows;  // the manifest's rows of the pictures written, in plan order

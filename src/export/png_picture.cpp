@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "export/output_file.h"
-#include "export/picture_colours.h"
+#include "catalog/picture_colours.h"
 
 namespace glymr {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "data/console.h"
-#include "export/sprite_picture.h"
-#include "data/safe_output.h"
+#include "system/console.h"
+#include "catalog/sprite_picture.h"
+#include "system/safe_output.h"
 #include "render/palette.h"
 
 namespace glymr {

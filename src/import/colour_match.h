@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "export/sprite_picture.h"
+#include "catalog/sprite_picture.h"
 #include "import/picture_reader.h"
 #include "render/palette.h"
 #include "render/sprite_encoder.h"

@@ -5,41 +5,27 @@
 #include <optional>
 #include <sstream>
 
-#include "data/command_line.h"
-#include "data/file_name.h"
+#include "system/command_line.h"
+#include "catalog/data_file.h"
+#include "catalog/picture_budget.h"
+#include "catalog/picture_names.h"
 #include "data/work_budget.h"
-#include "export/export_file.h"
-#include "export/export_options.h"
 #include "import/import_output.h"
 #include "import/import_palette.h"
 #include "import/import_plan.h"
 #include "import/import_report.h"
 #include "import/import_verify.h"
-#include "import/manifest_reader.h"
+#include "catalog/manifest_reader.h"
 #include "import/row_import.h"
 
 namespace glymr {
 
 namespace {
 
-std::string load_data_file(const std::string& file, FileSystem& fs, DataFile& data)
-{
-    data.path = resolve_file_name(file);
-    data.shown_name = upper_case(file);
-    if (std::string problem = load_silently(data.path, file, data.image, fs); !problem.empty()) return problem;
-    std::ostringstream unsaid;
-    const Console silent{unsaid};
-    data.detection = detect_format(data.shown_name, data.path, data.image, silent, fs);
-    data.directory->places = &data.places;
-    build_image_directory(data.image, data.detection.kind, *data.directory, silent);
-    data.directory->places = nullptr;
-    return "";
-}
-
 std::string load_manifest(const std::filesystem::path& folder, FileSystem& fs, std::vector<ManifestEntry>& entries,
                           std::int64_t& bytes)
 {
-    const std::filesystem::path path = folder / "manifest.json";
+    const std::filesystem::path path = folder / MANIFEST_JSON;
     FileImage text;
     if (std::string problem = load_silently(path.string(), path.string(), text, fs); !problem.empty())
         return problem;
@@ -92,11 +78,11 @@ int fail(const ImportWorld& world, const std::string& message)
 int import_file(const ImportOptions& options, const ImportWorld& world)
 {
     DataFile data;
-    if (std::string problem = load_data_file(options.file, world.fs, data); !problem.empty())
+    if (std::string problem = open_data_file_quietly(options.file, world.fs, data); !problem.empty())
         return fail(world, problem);
     // Without a folder named, the one glymr-export makes for the file.
     const std::filesystem::path folder =
-        options.folder.empty() ? output_folder(options.file, ExportOptions{}) : std::filesystem::path(options.folder);
+        std::filesystem::path(options.folder.empty() ? own_folder_name(options.file) : options.folder);
     std::vector<ManifestEntry> entries;
     std::int64_t manifest_bytes = 0;
     if (std::string problem = load_manifest(folder, world.fs, entries, manifest_bytes); !problem.empty())

@@ -3,8 +3,8 @@
 // viewer's load, detection and directory, every manifest row read and
 // matched, the records changed in place or their tables rebuilt, the result
 // verified as the viewer would read it, and only then written.
-#include "data/console.h"
-#include "data/file_system.h"
+#include "system/console.h"
+#include "system/file_system.h"
 #include "import/import_options.h"
 
 namespace glymr {

@@ -1,6 +1,6 @@
 #include "import/import_options.h"
 
-#include "data/command_line.h"
+#include "system/command_line.h"
 
 namespace glymr {
 

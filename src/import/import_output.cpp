@@ -6,7 +6,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "data/safe_output.h"
+#include "system/safe_output.h"
 
 namespace glymr {
 

@@ -1,6 +1,6 @@
 #include "import/import_palette.h"
 
-#include "display/palettes.h"
+#include "palette/palettes.h"
 
 namespace glymr {
 

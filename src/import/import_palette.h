@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "data/file_system.h"
+#include "system/file_system.h"
 #include "data/format.h"
-#include "display/palette_file.h"
-#include "import/manifest_reader.h"
+#include "palette/palette_file.h"
+#include "catalog/manifest_reader.h"
 
 namespace glymr {
 

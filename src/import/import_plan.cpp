@@ -4,7 +4,7 @@
 #include <map>
 #include <set>
 
-#include "export/sprite_picture.h"
+#include "catalog/sprite_picture.h"
 
 namespace glymr {
 

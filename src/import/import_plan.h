@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/data_file.h"
 #include "data/container_rebuild.h"
 #include "data/directory.h"
 #include "data/file_image.h"
@@ -15,20 +16,10 @@
 #include "data/iff_tree.h"
 #include "data/work_budget.h"
 #include "import/import_verify.h"
-#include "import/manifest_reader.h"
+#include "catalog/manifest_reader.h"
 #include "import/row_import.h"
 
 namespace glymr {
-
-// The data file as the viewer reads it.
-struct DataFile {
-    std::string path;
-    std::string shown_name;
-    FileImage image;
-    Detection detection;
-    std::unique_ptr<ImageDirectory> directory = std::make_unique<ImageDirectory>();
-    std::vector<ShapeTablePlace> places;
-};
 
 enum class Placement { unchanged, in_place, rebuilt, same_as_earlier };
 

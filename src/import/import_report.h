@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "data/console.h"
+#include "system/console.h"
 #include "import/import_plan.h"
 
 namespace glymr {

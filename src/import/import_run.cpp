@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "data/command_line.h"
+#include "system/command_line.h"
 #include "import/import_file.h"
 #include "import/import_options.h"
 

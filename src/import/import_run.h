@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "data/file_system.h"
+#include "system/file_system.h"
 
 namespace glymr {
 

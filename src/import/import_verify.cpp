@@ -4,7 +4,7 @@
 #include <memory>
 #include <sstream>
 
-#include "export/sprite_picture.h"
+#include "catalog/sprite_picture.h"
 #include "import/picture_reader.h"
 
 namespace glymr {

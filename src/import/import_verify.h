@@ -8,7 +8,7 @@
 #include "data/container_rebuild.h"
 #include "data/directory.h"
 #include "data/file_image.h"
-#include "data/file_system.h"
+#include "system/file_system.h"
 #include "render/sprite_encoder.h"
 
 namespace glymr {

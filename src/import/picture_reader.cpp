@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "display/png_memory.h"
+#include "palette/png_memory.h"
 
 namespace glymr {
 

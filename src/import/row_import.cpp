@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "export/export_file.h"
-#include "export/sprite_picture.h"
+#include "catalog/data_file.h"
+#include "catalog/sprite_picture.h"
 #include "import/colour_match.h"
 #include "import/picture_reader.h"
 

@@ -9,9 +9,9 @@
 #include "data/container_writer.h"
 #include "data/directory.h"
 #include "data/file_image.h"
-#include "data/file_system.h"
+#include "system/file_system.h"
 #include "data/work_budget.h"
-#include "import/manifest_reader.h"
+#include "catalog/manifest_reader.h"
 #include "render/palette.h"
 #include "render/sprite_encoder.h"
 

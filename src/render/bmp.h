@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "data/console.h"
-#include "data/safe_output.h"
+#include "system/console.h"
+#include "system/safe_output.h"
 #include "render/palette.h"
 #include "render/screen.h"
 

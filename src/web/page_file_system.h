@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "data/file_system.h"
+#include "system/file_system.h"
 
 namespace glymr {
 

@@ -2,13 +2,10 @@
 
 #include "app/help_text.h"
 #include "app/status_line.h"
-#include "display/palettes.h"
-#include "export/picture_colours.h"
-#include "export/record_scan.h"
-#include "export/record_walks.h"
-#include "export/export_file.h"
-#include "export/picture_budget.h"
-#include "export/sprite_picture.h"
+#include "catalog/picture_budget.h"
+#include "catalog/picture_colours.h"
+#include "catalog/picture_plan.h"
+#include "palette/palettes.h"
 
 namespace glymr {
 
@@ -69,29 +66,28 @@ std::size_t plan_page_export(PageSession& session, bool scan)
     if (session.closed) return 0;
     const ViewerSession& viewer = session.viewer;
     // The scan spends from the exporter's budget, and says so when it stops.
-    ScanWork scan_work{scan_budget(viewer.image.size)};
-    WalkWork walk_work{walk_budget(viewer.image.size)};
+    ScanWork scan_work{scan_budget(viewer.file.image.size)};
+    WalkWork walk_work{walk_budget(viewer.file.image.size)};
     // The manifest tells the importer which colours the pictures are in.
     const std::string palette = page_export_palette(session).name;
-    const std::vector<ManifestRow> planned =
-        plan_pictures(viewer.image, *viewer.directory, scan, picture_stem(session.file), ExportOptions{}, scan_work,
-                      walk_work);
+    const std::vector<ManifestRow> planned = plan_pictures(viewer.file.image, *viewer.file.directory,
+                                                           picture_stem(session.file), {.scan = scan}, scan_work,
+                                                           walk_work);
     if (scan_work.stopped()) session.errors.say(session.file + ": " + scan_stop_message(scan_work) + "\n");
     if (walk_work.stopped()) session.errors.say(session.file + ": " + walk_stop_message(walk_work) + "\n");
     // The page paints what the exporter would write, within the same total of pixels.
-    PictureBudget budget{ExportOptions{}.max_pixels, 0, {}};
-    for (std::size_t i = 0; i < planned.size(); ++i) {
-        const PictureTurn turn = picture_turn(budget, planned[i]);
-        if (turn == PictureTurn::over_budget) {
-            session.errors.say(over_budget_message(session.file, planned, i, budget) + "\n");
-            break;
-        }
-        if (turn == PictureTurn::too_large) settle_picture(budget, planned[i], false);
-        if (turn == PictureTurn::fits) settle_picture(budget, planned[i], true);
-        if (turn != PictureTurn::fits && turn != PictureTurn::taken_before) continue;
-        session.exported.push_back(planned[i]);
+    const auto take = [&](const ManifestRow& row) {
+        session.exported.push_back(row);
         session.exported.back().palette = palette;
-    }
+    };
+    PictureSteps steps;
+    steps.take = [&](std::size_t, const ManifestRow& row) {
+        take(row);
+        return Taken::yes;
+    };
+    steps.shared = take;
+    steps.over_budget = [&](std::size_t, const std::string& message) { session.errors.say(message + "\n"); };
+    choose_what_fits(session.file, planned, DEFAULT_MAX_PIXELS, steps);
     return session.exported.size();
 }
 
@@ -101,7 +97,7 @@ PaletteChoice page_export_palette(const PageSession& session)
     const Palette* shown = session.display.current_palette();
     if (shown != nullptr && viewer.palette_chosen && shown == &viewer.palette.palette) return viewer.palette;
     if (shown == nullptr) {
-        const Palette* of_kind = palette_for_kind(viewer.kind);
+        const Palette* of_kind = palette_for_kind(viewer.file.detection.kind);
         shown = of_kind != nullptr && !session.viewing ? of_kind : &VGA_DEFAULT;
     }
     return built_in_palette(palette_name(*shown), *shown);
@@ -110,7 +106,7 @@ PaletteChoice page_export_palette(const PageSession& session)
 const std::vector<std::uint8_t>& paint_page_picture(PageSession& session, std::size_t index)
 {
     const ManifestRow& row = session.exported.at(index);
-    const SpritePicture picture = paint_sprite(session.viewer.image, row.offset, row.layout);
+    const SpritePicture picture = paint_sprite(session.viewer.file.image, row.offset, row.layout);
     const WideColours colours = page_export_palette(session).colours;
     const std::size_t row_bytes = static_cast<std::size_t>(picture.width) * RGBA_BYTES;
     session.rgba.assign(row_bytes * static_cast<std::size_t>(picture.height), 0);

@@ -9,7 +9,7 @@
 
 #include "app/startup.h"
 #include "display/web_display.h"
-#include "export/manifest.h"
+#include "catalog/manifest.h"
 #include "web/page_file_system.h"
 
 namespace glymr {

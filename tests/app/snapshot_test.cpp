@@ -3,7 +3,7 @@
 
 #include "app/snapshot_name.h"
 #include "app/viewer_fixture.h"
-#include "display/palettes.h"
+#include "palette/palettes.h"
 #include "render/bmp.h"
 #include "support/test_support.h"
 

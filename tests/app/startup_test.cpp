@@ -9,7 +9,7 @@
 #include "app/startup.h"
 #include "data/directory_fixtures.h"
 #include "display/headless_display.h"
-#include "display/palettes.h"
+#include "palette/palettes.h"
 #include "glymr_version.h"
 
 namespace glymr {

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "app/viewer_fixture.h"
-#include "display/palettes.h"
+#include "palette/palettes.h"
 #include "render/bmp.h"
 #include "support/test_support.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/viewer_fixture.h"
-#include "display/palettes.h"
+#include "palette/palettes.h"
 #include "render/digits.h"
 
 namespace glymr {

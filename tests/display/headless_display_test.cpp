@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "display/palettes.h"
+#include "palette/palettes.h"
 
 namespace glymr {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "display/palettes.h"
+#include "palette/palettes.h"
 #include "display/sdl_test_support.h"
 #include "support/test_support.h"
 

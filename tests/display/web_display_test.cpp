@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "display/palettes.h"
+#include "palette/palettes.h"
 
 namespace glymr {
 namespace {

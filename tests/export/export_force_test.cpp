@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "export/export_fixtures.h"
+#include "support/sprite_file_fixtures.h"
 #include "export/exported.h"
 #include "export/png_read.h"
 #include "support/test_support.h"

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "export/export_fixtures.h"
+#include "support/sprite_file_fixtures.h"
 #include "export/exported.h"
 #include "export/export_options.h"
 #include "export/png_read.h"

@@ -17,7 +17,7 @@
 
 #include "crafted_files.h"
 #include "data/directory_fixtures.h"
-#include "export/export_fixtures.h"
+#include "support/sprite_file_fixtures.h"
 #include "export/png_read.h"
 #include "render/sprite_record.h"
 #include "support/test_support.h"

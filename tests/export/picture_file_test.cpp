@@ -4,10 +4,10 @@
 #include <sstream>
 #include <string>
 
-#include "display/palettes.h"
+#include "palette/palettes.h"
 #include "export/bmp_picture.h"
-#include "export/export_fixtures.h"
-#include "export/picture_colours.h"
+#include "support/sprite_file_fixtures.h"
+#include "catalog/picture_colours.h"
 #include "export/png_picture.h"
 #include "export/png_read.h"
 #include "render/sprite_record.h"

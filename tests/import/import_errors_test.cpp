@@ -4,9 +4,9 @@
 #include <nlohmann/json.hpp>
 
 #include "data/bytes.h"
-#include "display/palettes.h"
+#include "palette/palettes.h"
 #include "import/import_fixtures.h"
-#include "import/manifest_reader.h"
+#include "catalog/manifest_reader.h"
 #include "import/row_import.h"
 
 namespace glymr::testing {

@@ -13,7 +13,7 @@
 #include "data/directory.h"
 #include "data/format.h"
 #include "data/read_back.h"
-#include "export/export_fixtures.h"
+#include "support/sprite_file_fixtures.h"
 #include "export/exported.h"
 #include "export/export_run.h"
 #include "import/import_run.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "data/read_back.h"
-#include "display/palettes.h"
+#include "palette/palettes.h"
 #include "render/sprite.h"
 #include "sample_canvas.h"
 #include "support/test_support.h"

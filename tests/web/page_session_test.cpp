@@ -11,7 +11,7 @@
 #include "crafted_files.h"
 #include "display/headless_display.h"
 #include "data/container_writer.h"
-#include "display/palettes.h"
+#include "palette/palettes.h"
 #include "export/export_file.h"
 #include "render/sprite_record.h"
 #include "support/test_support.h"

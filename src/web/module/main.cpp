@@ -9,7 +9,7 @@
 #include <string>
 
 #include "display/web_keys.h"
-#include "export/manifest.h"
+#include "catalog/manifest.h"
 #include "web/page_session.h"
 
 using glymr::PageSession;

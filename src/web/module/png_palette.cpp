@@ -1,6 +1,6 @@
 // The page reads palette files without libpng, which the module is built
 // without: a PNG given as a palette file is recognised and turned down.
-#include "display/palette_png.h"
+#include "palette/palette_png.h"
 
 #include <algorithm>
 #include <array>

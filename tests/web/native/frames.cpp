@@ -20,7 +20,7 @@
 
 #include "app/startup.h"
 #include "display/headless_display.h"
-#include "display/palettes.h"
+#include "palette/palettes.h"
 #include "display/web_keys.h"
 
 namespace {

@@ -1,0 +1,39 @@
+#pragma once
+// The list of what an export wrote: one row per picture, as JSON and as CSV
+// with the same columns in the same order.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalog/sprite_picture.h"
+
+namespace glymr {
+
+inline constexpr std::string_view MANIFEST_JSON = "manifest.json";
+inline constexpr std::string_view MANIFEST_CSV = "manifest.csv";
+
+enum class RecordSource { directory, scan };
+
+struct ManifestRow {
+    std::string picture;       // the picture's file name in the output folder
+    std::int32_t number = 0;   // its number in that name, its place among those planned
+    std::int32_t index = -1;   // the directory entry; -1 for a record found by scan
+    std::int32_t offset = 0;   // where the record begins in the data file
+    SpriteLayout layout;
+    std::int32_t scale = 1;
+    RecordSource source = RecordSource::directory;
+    std::string palette;  // the palette's name, as the command line gives it
+    std::optional<std::uint8_t> background;  // the index of undrawn pixels, in a BMP only
+};
+
+// picture, index, offset, end, right, left, top, bottom, origin_x,
+// origin_y, width, height, rows, ended ("normal" or "cut"), source
+// ("directory" or "scan"), palette, background. The origin, width and
+// height are in the picture's own pixels, scale included; a scan find has
+// no index, a PNG no background. The importer reads them all back.
+std::string manifest_json(const std::vector<ManifestRow>& rows);
+std::string manifest_csv(const std::vector<ManifestRow>& rows);
+
+}  // namespace glymr

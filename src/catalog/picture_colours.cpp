@@ -1,0 +1,57 @@
+#include "catalog/picture_colours.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace glymr {
+
+Transparency choose_transparency(const SpritePicture& picture)
+{
+    std::array<bool, 256> used{};
+    Transparency transparency;
+    for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+        if (picture.drawn[i])
+            used[picture.pixels[i]] = true;
+        else
+            transparency.needed = true;
+    }
+    for (int index = 0; index < 256; ++index) {
+        if (!used[static_cast<std::size_t>(index)]) {
+            transparency.index = index;
+            break;
+        }
+    }
+    return transparency;
+}
+
+void scaled_index_row(const SpritePicture& picture, std::int32_t y, std::int32_t scale, std::uint8_t undrawn,
+                      std::uint8_t* out)
+{
+    const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width);
+    for (std::int32_t x = 0; x < picture.width; ++x) {
+        const std::size_t at = row + static_cast<std::size_t>(x);
+        std::memset(out, picture.drawn[at] ? picture.pixels[at] : undrawn, static_cast<std::size_t>(scale));
+        out += scale;
+    }
+}
+
+void scaled_rgba_row(const SpritePicture& picture, std::int32_t y, std::int32_t scale, const WideColours& colours,
+                     std::uint8_t* out)
+{
+    const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width);
+    for (std::int32_t x = 0; x < picture.width; ++x) {
+        const std::size_t at = row + static_cast<std::size_t>(x);
+        std::array<std::uint8_t, RGBA_BYTES> pixel{};
+        if (picture.drawn[at]) {
+            const std::size_t colour = 3 * std::size_t{picture.pixels[at]};
+            pixel = {colours[colour], colours[colour + 1], colours[colour + 2], 255};
+        }
+        for (std::int32_t copy = 0; copy < scale; ++copy) {
+            std::copy(pixel.begin(), pixel.end(), out);
+            out += RGBA_BYTES;
+        }
+    }
+}
+
+}  // namespace glymr

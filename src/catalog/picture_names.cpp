@@ -1,0 +1,31 @@
+#include "catalog/picture_names.h"
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+
+namespace glymr {
+
+std::string picture_stem(const std::string& file)
+{
+    const std::filesystem::path name = std::filesystem::path(file).filename();
+    const std::string stem = name.stem().string();
+    return stem.empty() || stem == "." || stem == ".." ? "sprites" : stem;
+}
+
+std::string picture_name(const std::string& stem, std::size_t number, PictureFormat format)
+{
+    std::array<char, 32> digits{};
+    std::snprintf(digits.data(), digits.size(), "_%04zu", number);
+    return stem + digits.data() + (format == PictureFormat::png ? ".png" : ".bmp");
+}
+
+std::string sheet_name(const std::string& file) { return picture_stem(file) + "_sheet.png"; }
+
+std::string own_folder_name(const std::string& file)
+{
+    return std::filesystem::path(file).filename().has_extension() ? picture_stem(file)
+                                                                  : picture_stem(file) + ".sprites";
+}
+
+}  // namespace glymr

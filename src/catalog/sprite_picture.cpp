@@ -1,0 +1,93 @@
+#include "catalog/sprite_picture.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace glymr {
+
+namespace {
+
+// Grows the bounds over the declared area and every stretch drawn.
+class MeasureSink {
+public:
+    explicit MeasureSink(SpriteLayout& layout) : layout_(layout) {}
+
+    void header(const SpriteHeader& h)
+    {
+        layout_.header = h;
+        layout_.min_x = -h.left;
+        layout_.max_x = h.right;
+        layout_.min_y = -h.top;
+        layout_.max_y = h.bottom;
+    }
+
+    bool row(std::int32_t, std::int32_t, std::int32_t)
+    {
+        ++layout_.rows;
+        return true;
+    }
+
+    void span(std::int32_t x, std::int32_t y, const std::uint8_t*, std::int32_t count) { cover(x, y, count); }
+
+private:
+    void cover(std::int32_t x, std::int32_t y, std::int32_t count)
+    {
+        layout_.min_x = std::min(layout_.min_x, x);
+        layout_.max_x = std::max(layout_.max_x, x + count - 1);
+        layout_.min_y = std::min(layout_.min_y, y);
+        layout_.max_y = std::max(layout_.max_y, y);
+    }
+
+    SpriteLayout& layout_;
+};
+
+class PaintSink {
+public:
+    PaintSink(SpritePicture& picture, const SpriteLayout& layout) : picture_(picture), layout_(layout) {}
+
+    void header(const SpriteHeader&) {}
+
+    void span(std::int32_t x, std::int32_t y, const std::uint8_t* pixels, std::int32_t count)
+    {
+        const std::size_t at = place(x, y, count);
+        std::memcpy(picture_.pixels.data() + at, pixels, static_cast<std::size_t>(count));
+    }
+
+private:
+    // The stretch lies inside the picture: the same walk measured it.
+    std::size_t place(std::int32_t x, std::int32_t y, std::int32_t count)
+    {
+        const std::size_t at = static_cast<std::size_t>(y - layout_.min_y) * static_cast<std::size_t>(picture_.width) +
+                               static_cast<std::size_t>(x - layout_.min_x);
+        std::memset(picture_.drawn.data() + at, 1, static_cast<std::size_t>(count));
+        return at;
+    }
+
+    SpritePicture& picture_;
+    const SpriteLayout& layout_;
+};
+
+}  // namespace
+
+SpriteLayout measure_sprite(const FileImage& image, std::int32_t offset)
+{
+    SpriteLayout layout;
+    MeasureSink sink(layout);
+    layout.end = walk_sprite(image, offset, sink);
+    return layout;
+}
+
+SpritePicture paint_sprite(const FileImage& image, std::int32_t offset, const SpriteLayout& layout)
+{
+    SpritePicture picture;
+    picture.width = layout.width();
+    picture.height = layout.height();
+    const auto area = static_cast<std::size_t>(layout.area());
+    picture.pixels.assign(area, 0);
+    picture.drawn.assign(area, 0);
+    PaintSink sink(picture, layout);
+    walk_sprite(image, offset, sink);
+    return picture;
+}
+
+}  // namespace glymr

@@ -1,0 +1,204 @@
+// Output files are complete or absent, and never written through a link:
+// every kind of entry that can stand at the target's name, before the file
+// is begun or while it is written, in both modes.
+#include "system/safe_output.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <optional>
+
+#include "support/test_support.h"
+
+namespace glymr {
+namespace {
+
+using testing::Bytes;
+using testing::names_in;
+using testing::TempDir;
+
+// Longer than the file's buffer, so that both of its paths are taken.
+Bytes new_bytes()
+{
+    Bytes bytes(100 * 1024 + 11);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+    return bytes;
+}
+
+const Bytes OLD = {'o', 'l', 'd'};
+const Bytes OTHER = {'o', 't', 'h', 'e', 'r'};
+
+// The target is out/target; links point at victim/file, which starts as OLD
+// in every case where it exists.
+struct Place {
+    TempDir dir;
+    std::filesystem::path out = dir / "out";
+    std::filesystem::path target = out / "target";
+    std::filesystem::path victim = dir / "victim" / "file";
+
+    Place()
+    {
+        std::filesystem::create_directory(out);
+        std::filesystem::create_directory(victim.parent_path());
+    }
+    void plant_file(const Bytes& bytes) const { testing::write_file(target, bytes); }
+    void plant_link() const
+    {
+        testing::write_file(victim, OLD);
+        std::filesystem::create_symlink(victim, target);
+    }
+    void plant_dangling_link() const { std::filesystem::create_symlink(victim, target); }
+};
+
+using Action = std::function<void(const Place&)>;
+
+struct Case {
+    std::string description;
+    SaveMode mode;
+    Action before;     // what stands at the name when the file is begun
+    Action meanwhile;  // what appears there while it is written
+    int error;
+    OutputStep step;
+    std::optional<Bytes> target_holds;  // the target's bytes afterwards as a regular file, if it is one
+};
+
+const Action NOTHING = [](const Place&) {};
+
+std::vector<Case> cases()
+{
+    const Action file = [](const Place& p) { p.plant_file(OLD); };
+    const Action link = [](const Place& p) { p.plant_link(); };
+    const Action dangling = [](const Place& p) { p.plant_dangling_link(); };
+    const Action folder = [](const Place& p) { std::filesystem::create_directory(p.target); };
+    const Action fifo = [](const Place& p) { ASSERT_EQ(mkfifo(p.target.c_str(), 0600), 0); };
+    const Action other = [](const Place& p) { p.plant_file(OTHER); };
+    const auto create_new = SaveMode::create_new;
+    const auto replace = SaveMode::replace;
+    const auto create = OutputStep::create;
+    return {
+        {"a new name", create_new, NOTHING, NOTHING, 0, create, new_bytes()},
+        {"a new name, replacing", replace, NOTHING, NOTHING, 0, create, new_bytes()},
+        {"an existing file", create_new, file, NOTHING, EEXIST, create, OLD},
+        {"an existing file, replaced", replace, file, NOTHING, 0, create, new_bytes()},
+        {"a link to a file", create_new, link, NOTHING, EEXIST, create, std::nullopt},
+        {"a link to a file, replaced", replace, link, NOTHING, 0, create, new_bytes()},
+        {"a dangling link", create_new, dangling, NOTHING, EEXIST, create, std::nullopt},
+        {"a dangling link, replaced", replace, dangling, NOTHING, 0, create, new_bytes()},
+        {"a folder", replace, folder, NOTHING, EISDIR, create, std::nullopt},
+        {"a FIFO nobody reads", replace, fifo, NOTHING, ENXIO, create, std::nullopt},
+        {"a file appearing meanwhile", create_new, NOTHING, other, EEXIST, create, OTHER},
+        {"a file appearing meanwhile, replaced", replace, NOTHING, other, 0, create, new_bytes()},
+        {"a link appearing meanwhile", create_new, NOTHING, link, EEXIST, create, std::nullopt},
+        {"a link appearing meanwhile, replaced", replace, NOTHING, link, 0, create, new_bytes()},
+    };
+}
+
+// Writes new_bytes() in pieces of 1 byte, then more than the buffer, then 10 bytes.
+OutputStatus write_in_pieces(OutputFile& file)
+{
+    const Bytes bytes = new_bytes();
+    file.write(bytes.data(), 1);
+    file.write(bytes.data() + 1, bytes.size() - 11);
+    file.write(bytes.data() + bytes.size() - 10, 10);
+    return file.commit();
+}
+
+TEST(SafeOutput, EveryEntryAtTheNameInBothModes)
+{
+    for (const Case& c : cases()) {
+        for (const Durability durability : {Durability::ordinary, Durability::synced}) {
+            SCOPED_TRACE(c.description + (durability == Durability::synced ? ", synced" : ""));
+            const Place place;
+            c.before(place);
+            OutputFile file(place.target, c.mode, durability);
+            c.meanwhile(place);
+            const OutputStatus status = write_in_pieces(file);
+            EXPECT_EQ(status.error, c.error) << std::strerror(status.error);
+            if (c.error != 0) {
+                EXPECT_EQ(status.step, c.step);
+            }
+
+            // Nothing but the target's name is left in its folder.
+            EXPECT_EQ(names_in(place.out), std::vector<std::string>{"target"});
+            if (c.target_holds) {
+                EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(place.target)));
+                EXPECT_EQ(testing::read_file(place.target), *c.target_holds);
+            }
+            // What a link points at is never written, nor created.
+            const bool victim_planted = std::filesystem::exists(place.victim);
+            if (victim_planted) {
+                EXPECT_EQ(testing::read_file(place.victim), OLD);
+            }
+            EXPECT_EQ(names_in(place.victim.parent_path()).size(), victim_planted ? 1u : 0u);
+        }
+    }
+}
+
+TEST(SafeOutput, FailuresNameTheirReasonAndLeaveTheOldFile)
+{
+    struct Failure {
+        std::string description;
+        std::string name;  // inside out/
+        int error;
+        OutputStep step;
+    } failures[] = {
+        {"a missing folder", "missing/target", ENOENT, OutputStep::create},
+        {"a file as the folder", "target/inside", ENOTDIR, OutputStep::create},
+        {"no name", "", EISDIR, OutputStep::create},
+        {"a file size limit", "target", EFBIG, OutputStep::write},
+    };
+    for (const Failure& f : failures) {
+        SCOPED_TRACE(f.description);
+        const Place place;
+        place.plant_file(OLD);
+        OutputStatus status;
+        {
+            testing::FileSizeLimit limit(4096);
+            status = write_output_file(place.out / f.name, std::string(8192, 'x'), SaveMode::replace);
+        }
+        EXPECT_EQ(status.error, f.error) << std::strerror(status.error);
+        EXPECT_EQ(status.step, f.step);
+        EXPECT_EQ(names_in(place.out), std::vector<std::string>{"target"});
+        EXPECT_EQ(testing::read_file(place.target), OLD);
+    }
+}
+
+TEST(SafeOutput, AFolderThatMustNotBeALinkIsRefusedWhenItIsOne)
+{
+    const Place place;
+    std::filesystem::create_directory_symlink(place.victim.parent_path(), place.out / "linked");
+    const OutputStatus refused = write_output_file(place.out / "linked" / "file", "new", SaveMode::replace,
+                                                   Durability::ordinary, FolderLink::refused);
+    EXPECT_EQ(refused.error, ENOTDIR);
+    EXPECT_EQ(refused.step, OutputStep::create);
+    EXPECT_TRUE(names_in(place.victim.parent_path()).empty());
+
+    const OutputStatus followed = write_output_file(place.out / "linked" / "file", "new", SaveMode::replace);
+    EXPECT_TRUE(followed.ok());
+    EXPECT_EQ(names_in(place.victim.parent_path()), std::vector<std::string>{"file"});
+}
+
+TEST(SafeOutput, AFileNotCommittedOrAbandonedIsRemoved)
+{
+    const Place place;
+    {
+        OutputFile file(place.target, SaveMode::create_new);
+        EXPECT_TRUE(file.write("begun"));
+        EXPECT_EQ(names_in(place.out).size(), 1u) << "the temporary file exists while it is written";
+    }
+    EXPECT_TRUE(names_in(place.out).empty());
+
+    OutputFile file(place.target, SaveMode::create_new);
+    file.write("begun");
+    const OutputStatus status = file.abandon(ENOMEM);
+    EXPECT_EQ(status.error, ENOMEM);
+    EXPECT_EQ(status.step, OutputStep::write);
+    EXPECT_TRUE(names_in(place.out).empty());
+}
+
+}  // namespace
+}  // namespace glymr
