@@ -3,52 +3,54 @@
 #include <array>
 #include <cstdio>
 #include <string_view>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
+
+#include "catalog/manifest_fields.h"
 
 namespace glymr {
 
 namespace {
 
 struct Field {
-    std::string_view name;
     std::string value;
-    bool text = false;  // a string, as opposed to a number
     bool missing = false;
 };
 
-constexpr std::size_t FIELD_COUNT = 17;
-using Fields = std::array<Field, FIELD_COUNT>;
-
-Field number(std::string_view name, std::int64_t value) { return {name, std::to_string(value)}; }
-Field text(std::string_view name, std::string value) { return {name, std::move(value), true}; }
+using Fields = std::array<Field, MANIFEST_FIELDS.size()>;
 
 Fields fields_of(const ManifestRow& row)
 {
     const SpriteLayout& l = row.layout;
-    Field index = number("index", row.index);
-    index.missing = row.source == RecordSource::scan;
-    Field background = number("background", row.background.value_or(0));
-    background.missing = !row.background;
-    return {{
-        text("picture", row.picture),
-        index,
-        number("offset", row.offset),
-        number("end", l.end.end),
-        number("right", l.header.right),
-        number("left", l.header.left),
-        number("top", l.header.top),
-        number("bottom", l.header.bottom),
-        number("origin_x", std::int64_t{l.origin_x()} * row.scale),
-        number("origin_y", std::int64_t{l.origin_y()} * row.scale),
-        number("width", std::int64_t{l.width()} * row.scale),
-        number("height", std::int64_t{l.height()} * row.scale),
-        number("rows", l.rows),
-        text("ended", l.end.ended_normally ? "normal" : "cut"),
-        text("source", row.source == RecordSource::scan ? "scan" : "directory"),
-        text("palette", row.palette),
-        background,
-    }};
+    Fields fields;
+    const auto put = [&](ManifestField field, auto value) {
+        Field& at = fields[static_cast<std::size_t>(field)];
+        if constexpr (std::is_convertible_v<decltype(value), std::string>)
+            at.value = std::move(value);
+        else
+            at.value = std::to_string(static_cast<std::int64_t>(value));
+    };
+    put(ManifestField::picture, row.picture);
+    put(ManifestField::index, row.index);
+    put(ManifestField::offset, row.offset);
+    put(ManifestField::end, l.end.end);
+    put(ManifestField::right, l.header.right);
+    put(ManifestField::left, l.header.left);
+    put(ManifestField::top, l.header.top);
+    put(ManifestField::bottom, l.header.bottom);
+    put(ManifestField::origin_x, std::int64_t{l.origin_x()} * row.scale);
+    put(ManifestField::origin_y, std::int64_t{l.origin_y()} * row.scale);
+    put(ManifestField::width, std::int64_t{l.width()} * row.scale);
+    put(ManifestField::height, std::int64_t{l.height()} * row.scale);
+    put(ManifestField::rows, l.rows);
+    put(ManifestField::ended, std::string(l.end.ended_normally ? "normal" : "cut"));
+    put(ManifestField::source, std::string(row.source == RecordSource::scan ? "scan" : "directory"));
+    put(ManifestField::palette, row.palette);
+    put(ManifestField::background, row.background.value_or(0));
+    fields[static_cast<std::size_t>(ManifestField::index)].missing = row.source == RecordSource::scan;
+    fields[static_cast<std::size_t>(ManifestField::background)].missing = !row.background;
+    return fields;
 }
 
 // Length of the valid UTF-8 sequence at the start of `bytes`: 1 to 4, or 0
@@ -131,8 +133,10 @@ std::string manifest_json(const std::vector<ManifestRow>& rows)
         for (std::size_t f = 0; f < fields.size(); ++f) {
             const Field& field = fields[f];
             if (f > 0) out += ", ";
-            out += json_string(field.name) + ": ";
-            out += field.missing ? nlohmann::json(nullptr).dump() : field.text ? json_string(field.value) : field.value;
+            out += json_string(MANIFEST_FIELDS[f].name) + ": ";
+            out += field.missing             ? nlohmann::json(nullptr).dump()
+                   : MANIFEST_FIELDS[f].text ? json_string(field.value)
+                                             : field.value;
         }
         out += "}";
     }
@@ -142,10 +146,9 @@ std::string manifest_json(const std::vector<ManifestRow>& rows)
 std::string manifest_csv(const std::vector<ManifestRow>& rows)
 {
     std::string out;
-    const Fields names = fields_of(ManifestRow{});
-    for (std::size_t f = 0; f < names.size(); ++f) {
+    for (std::size_t f = 0; f < MANIFEST_FIELDS.size(); ++f) {
         if (f > 0) out += ',';
-        out += names[f].name;
+        out += MANIFEST_FIELDS[f].name;
     }
     out += "\n";
     for (const ManifestRow& row : rows) {

@@ -28,11 +28,9 @@ struct ManifestRow {
     std::optional<std::uint8_t> background;  // the index of undrawn pixels, in a BMP only
 };
 
-// picture, index, offset, end, right, left, top, bottom, origin_x,
-// origin_y, width, height, rows, ended ("normal" or "cut"), source
-// ("directory" or "scan"), palette, background. The origin, width and
-// height are in the picture's own pixels, scale included; a scan find has
-// no index, a PNG no background. The importer reads them all back.
+// The columns of catalog/manifest_fields.h, in its order. The origin, width
+// and height are in the picture's own pixels, scale included; a scan find
+// has no index, a PNG no background. The importer reads them back.
 std::string manifest_json(const std::vector<ManifestRow>& rows);
 std::string manifest_csv(const std::vector<ManifestRow>& rows);
 

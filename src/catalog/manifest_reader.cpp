@@ -3,13 +3,15 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "catalog/manifest_fields.h"
+
 namespace glymr {
 
 namespace {
 
 using Json = nlohmann::json;
 
-std::optional<std::int64_t> integer_field(const Json& row, const char* name)
+std::optional<std::int64_t> integer_field(const Json& row, std::string_view name)
 {
     const auto found = row.find(name);
     if (found == row.end()) return std::nullopt;
@@ -22,9 +24,9 @@ std::optional<std::int64_t> integer_field(const Json& row, const char* name)
     return std::nullopt;
 }
 
-std::optional<std::string> text_field(const Json& row, const char* name)
+std::optional<std::string> text_field(const Json& row, ManifestField field)
 {
-    const auto found = row.find(name);
+    const auto found = row.find(spec_of(field).name);
     if (found == row.end() || !found->is_string()) return std::nullopt;
     return found->get<std::string>();
 }
@@ -40,19 +42,20 @@ class RowReader {
 public:
     RowReader(const Json& row, ManifestEntry& entry) : row_(row), entry_(entry) {}
 
-    // Stores field `name`, which must lie in [lowest, highest].
-    template <typename Field>
-    bool number(const char* name, Field& into, std::int64_t lowest, std::int64_t highest)
+    // Stores `field`, which must lie in its range.
+    template <typename Value>
+    bool number(ManifestField field, Value& into)
     {
-        const std::optional<std::int64_t> value = integer_field(row_, name);
-        if (!value || *value < lowest || *value > highest) return fail(name);
-        into = static_cast<Field>(*value);
+        const FieldSpec& spec = spec_of(field);
+        const std::optional<std::int64_t> value = integer_field(row_, spec.name);
+        if (!value || *value < spec.lowest || *value > spec.highest) return fail(spec.name);
+        into = static_cast<Value>(*value);
         return true;
     }
 
-    bool fail(const char* name)
+    bool fail(std::string_view name)
     {
-        problem_ = row_name(entry_) + ": \"" + name + "\" is missing or out of range";
+        problem_ = row_name(entry_) + ": \"" + std::string(name) + "\" is missing or out of range";
         return false;
     }
 
@@ -64,36 +67,33 @@ private:
     std::string problem_;
 };
 
-constexpr std::int64_t MAX_I32 = std::numeric_limits<std::int32_t>::max();
-constexpr std::int64_t MAX_U16 = std::numeric_limits<std::uint16_t>::max();
-
 std::string read_row(const Json& row, ManifestEntry& entry)
 {
+    using F = ManifestField;
     if (!row.is_object()) return row_name(entry) + " is not an object";
-    const std::optional<std::string> picture = text_field(row, "picture");
-    if (!picture || !plain_file_name(*picture)) return row_name(entry) + ": \"picture\" is not a file name";
+    const std::optional<std::string> picture = text_field(row, F::picture);
+    if (!picture || !plain_file_name(*picture))
+        return row_name(entry) + ": \"" + name_of(F::picture) + "\" is not a file name";
     entry.picture = *picture;
-    const std::optional<std::string> source = text_field(row, "source");
+    const std::optional<std::string> source = text_field(row, F::source);
     if (!source || (*source != "directory" && *source != "scan"))
-        return row_name(entry) + ": \"source\" is neither \"directory\" nor \"scan\"";
+        return row_name(entry) + ": \"" + name_of(F::source) + "\" is neither \"directory\" nor \"scan\"";
     entry.from_scan = *source == "scan";
 
     RowReader read(row, entry);
-    const bool ok = (entry.from_scan || read.number("index", entry.index, 0, MAX_I32)) &&
-                    read.number("offset", entry.offset, 0, MAX_I32) && read.number("end", entry.end, 0, MAX_I32) &&
-                    read.number("right", entry.header.right, 0, MAX_U16) &&
-                    read.number("left", entry.header.left, 0, MAX_U16) &&
-                    read.number("top", entry.header.top, 0, MAX_U16) &&
-                    read.number("bottom", entry.header.bottom, 0, MAX_U16) &&
-                    read.number("origin_x", entry.origin_x, 0, MAX_I32) &&
-                    read.number("origin_y", entry.origin_y, 0, MAX_I32) &&
-                    read.number("width", entry.width, 1, MAX_I32) && read.number("height", entry.height, 1, MAX_I32);
+    const bool ok = (entry.from_scan || read.number(F::index, entry.index)) && read.number(F::offset, entry.offset) &&
+                    read.number(F::end, entry.end) && read.number(F::right, entry.header.right) &&
+                    read.number(F::left, entry.header.left) && read.number(F::top, entry.header.top) &&
+                    read.number(F::bottom, entry.header.bottom) && read.number(F::origin_x, entry.origin_x) &&
+                    read.number(F::origin_y, entry.origin_y) && read.number(F::width, entry.width) &&
+                    read.number(F::height, entry.height);
     if (!ok) return read.problem();
-    entry.palette = text_field(row, "palette").value_or("");
-    if (row.contains("background") && !row["background"].is_null()) {
-        std::uint8_t background = 0;
-        if (!read.number("background", background, 0, 255)) return read.problem();
-        entry.background = background;
+    entry.palette = text_field(row, F::palette).value_or("");
+    if (const auto background = row.find(spec_of(F::background).name);
+        background != row.end() && !background->is_null()) {
+        std::uint8_t value = 0;
+        if (!read.number(F::background, value)) return read.problem();
+        entry.background = value;
     }
     return "";
 }

@@ -1,0 +1,51 @@
+#pragma once
+// The manifest's columns, listed once: the writer puts them out in this
+// order under these names, the reader takes them back by the same names
+// and within the same ranges.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
+namespace glymr {
+
+enum class ManifestField : std::size_t {
+    picture, index, offset, end, right, left, top, bottom, origin_x, origin_y,
+    width, height, rows, ended, source, palette, background,
+};
+
+struct FieldSpec {
+    std::string_view name;
+    bool text = false;  // a string, as opposed to a number
+    // The range a number read back must lie in.
+    std::int64_t lowest = 0;
+    std::int64_t highest = std::numeric_limits<std::int32_t>::max();
+};
+
+inline constexpr std::int64_t MAX_U16_FIELD = std::numeric_limits<std::uint16_t>::max();
+
+inline constexpr std::array<FieldSpec, 17> MANIFEST_FIELDS{{
+    {"picture", true},
+    {"index"},
+    {"offset"},
+    {"end"},
+    {"right", false, 0, MAX_U16_FIELD},
+    {"left", false, 0, MAX_U16_FIELD},
+    {"top", false, 0, MAX_U16_FIELD},
+    {"bottom", false, 0, MAX_U16_FIELD},
+    {"origin_x"},
+    {"origin_y"},
+    {"width", false, 1},
+    {"height", false, 1},
+    {"rows"},
+    {"ended", true},
+    {"source", true},
+    {"palette", true},
+    {"background", false, 0, 255},
+}};
+
+constexpr const FieldSpec& spec_of(ManifestField field) { return MANIFEST_FIELDS[static_cast<std::size_t>(field)]; }
+constexpr const char* name_of(ManifestField field) { return spec_of(field).name.data(); }
+
+}  // namespace glymr
