@@ -5,13 +5,12 @@
 #include <set>
 
 #include "data/bytes.h"
+#include "data/shape_table.h"
 
 namespace glymr {
 
 namespace {
 
-// Entries and the size words of tables in chunks hold 24 bits.
-constexpr std::uint64_t MAX_LE24 = 0xFFFFFF;
 constexpr std::uint64_t MAX_LE32 = std::numeric_limits<std::uint32_t>::max();
 // Offsets and the size are signed 32-bit numbers everywhere in the program.
 constexpr std::uint64_t MAX_FILE_BYTES = std::numeric_limits<std::int32_t>::max();
@@ -25,8 +24,8 @@ std::string sub_file_overlap(const FileImage& image, const std::vector<ShapeTabl
 {
     for (const ShapeTablePlace& file_table : places) {
         if (!file_table.of_sub_files) continue;
-        for (std::uint32_t j = file_table.start + 4; j < file_table.entries_end; j += 4) {
-            const std::optional<std::uint32_t> start = read_le24(image, j);
+        for (std::uint32_t j = first_entry_at(file_table.start); j < file_table.entries_end; j += SHAPE_ENTRY_BYTES) {
+            const std::optional<std::uint32_t> start = read_shape_entry(image, j);
             if (!start) break;
             if (*start > table.start && *start < table.end)
                 return "another sub-file begins inside its sub-file" + at_offset(table.start);
@@ -45,13 +44,13 @@ std::string remap_table(const FileImage& image, const ShapeTablePlace& place, co
                         ByteString& out)
 {
     const std::uint64_t new_start = map(place.start);
-    for (std::uint32_t j = place.start + 4; j < place.entries_end; j += 4) {
-        const std::optional<std::uint32_t> entry = read_le24(image, j);
+    for (std::uint32_t j = first_entry_at(place.start); j < place.entries_end; j += SHAPE_ENTRY_BYTES) {
+        const std::optional<std::uint32_t> entry = read_shape_entry(image, j);
         if (!entry) break;
         const std::uint64_t moved = map(std::uint64_t{place.start} + *entry) - new_start;
-        if (moved > MAX_LE24) return entry_problem(place);
-        // Byte 3 of the entry stays as it was.
-        if (moved != *entry) store_le24(out, static_cast<std::size_t>(map(j)), static_cast<std::uint32_t>(moved));
+        if (moved > SHAPE_ENTRY_LIMIT) return entry_problem(place);
+        if (moved != *entry)
+            store_shape_entry(out, static_cast<std::size_t>(map(j)), static_cast<std::uint32_t>(moved));
     }
     if (place.end < place.start) return "";
     const std::uint64_t old_extent = place.end - place.start;
@@ -59,15 +58,14 @@ std::string remap_table(const FileImage& image, const ShapeTablePlace& place, co
     if (grown == 0) return "";
     const auto size_word_at = static_cast<std::size_t>(new_start);
     if (place.chunk != 0) {
-        // Only the low three bytes of a chunk's table size word lead on to the next table.
-        const std::uint64_t size = std::uint64_t{read_le24(image, place.start).value_or(0)} + grown;
-        if (size > MAX_LE24) return entry_problem(place);
-        store_le24(out, size_word_at, static_cast<std::uint32_t>(size));
+        const std::uint64_t size = std::uint64_t{read_chunk_table_size(image, place.start).value_or(0)} + grown;
+        if (size > SHAPE_ENTRY_LIMIT) return entry_problem(place);
+        store_chunk_table_size(out, size_word_at, static_cast<std::uint32_t>(size));
         return "";
     }
-    const std::uint64_t size = std::uint64_t{read_le32(image, place.start).value_or(0)} + grown;
+    const std::uint64_t size = std::uint64_t{read_shape_size(image, place.start).value_or(0)} + grown;
     if (size > MAX_LE32) return "the size word" + at_offset(place.start) + " would overflow";
-    store_le32(out, size_word_at, static_cast<std::uint32_t>(size));
+    store_shape_size(out, size_word_at, static_cast<std::uint32_t>(size));
     return "";
 }
 

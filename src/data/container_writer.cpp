@@ -5,13 +5,11 @@
 
 #include "data/bytes.h"
 #include "data/directory.h"
+#include "data/shape_table.h"
 
 namespace glymr {
 
 namespace {
-
-// Entries hold 24-bit offsets from the start of their table.
-constexpr std::size_t MAX_TABLE_BYTES = 0xFFFFFF;
 
 // Closes the form header so that no partial match of a tag runs on into the
 // first chunk's tag: X is a letter of no tag.
@@ -44,7 +42,7 @@ TableBytes shape_table(const std::vector<ByteString>& items, const std::vector<B
     // Entry 0 also marks where the entries end, so a table needs one.
     if (items.empty()) throw std::invalid_argument("a shape table needs at least one entry");
     TableBytes table;
-    table.bytes.resize(4 + 4 * items.size(), 0);
+    table.bytes.resize(shape_entries_bytes(items.size()), 0);
     for (std::size_t i = 0; i < items.size(); ++i) {
         table.item_offsets.push_back(static_cast<std::uint32_t>(table.bytes.size()));
         table.bytes.insert(table.bytes.end(), items[i].begin(), items[i].end());
@@ -53,10 +51,11 @@ TableBytes shape_table(const std::vector<ByteString>& items, const std::vector<B
         table.trailing_offsets.push_back(static_cast<std::uint32_t>(table.bytes.size()));
         table.bytes.insert(table.bytes.end(), item.begin(), item.end());
     }
-    if (table.bytes.size() > MAX_TABLE_BYTES) throw std::length_error("shape table too large for 24-bit offsets");
-    store_le32(table.bytes, 0, static_cast<std::uint32_t>(table.bytes.size()));
-    // Byte 3 of an entry is never read; it stays 0.
-    for (std::size_t i = 0; i < items.size(); ++i) store_le32(table.bytes, 4 + 4 * i, table.item_offsets[i]);
+    if (table.bytes.size() > SHAPE_ENTRY_LIMIT) throw std::length_error("shape table too large for 24-bit offsets");
+    store_shape_size(table.bytes, 0, static_cast<std::uint32_t>(table.bytes.size()));
+    // The fourth byte of each entry stays 0.
+    for (std::size_t i = 0; i < items.size(); ++i)
+        store_shape_entry(table.bytes, first_entry_at(0) + SHAPE_ENTRY_BYTES * i, table.item_offsets[i]);
     return table;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/bytes.h"
+#include "data/shape_table.h"
 
 namespace glymr {
 
@@ -55,12 +56,12 @@ bool collect_table_offsets(const FileImage& image, std::uint32_t base, std::uint
     // after it filled would otherwise each still read a table of millions of entries.
     if (directory_full(directory)) return false;
     const std::int32_t count_before = directory.count;
-    for (std::uint32_t j = base + 4; j < entries_end; j += 4) {
+    for (std::uint32_t j = first_entry_at(base); j < entries_end; j += SHAPE_ENTRY_BYTES) {
         if (!read_entry(work)) {
             directory.count = count_before;
             return false;
         }
-        const std::optional<std::uint32_t> entry = read_le24(image, j);
+        const std::optional<std::uint32_t> entry = read_shape_entry(image, j);
         // An entry cut off by the end of the file is as broken as one pointing too far: drop the table.
         if (!entry || base + *entry > limit) {
             directory.count = count_before;
@@ -77,10 +78,10 @@ void collect_sub_file(const FileImage& image, std::uint32_t start, ImageDirector
 {
     const auto size = static_cast<std::uint32_t>(image.size);
     if (start >= size) return;
-    const std::optional<std::uint32_t> size_word = read_le32(image, start);
+    const std::optional<std::uint32_t> size_word = read_shape_size(image, start);
     // A size word cut off by the end of the file cannot fit in it: skip the sub-file.
     if (!size_word || *size_word > size - start) return;
-    const std::optional<std::uint32_t> first_entry = read_le24(image, start + 4);
+    const std::optional<std::uint32_t> first_entry = read_shape_entry(image, first_entry_at(start));
     // A first entry cut off by the end of the file leaves no table to read: skip the sub-file.
     if (!first_entry) return;
     const std::int32_t first_image = directory.count;
@@ -93,19 +94,19 @@ void collect_sub_file(const FileImage& image, std::uint32_t start, ImageDirector
 // budget, an SHP file's one table is dropped like any other.
 void walk_shape_file(const FileImage& image, FormatKind kind, ImageDirectory& directory, DirectoryWork& work)
 {
-    const std::optional<std::uint32_t> entries_end = read_le24(image, 4);
+    const std::optional<std::uint32_t> entries_end = read_shape_entry(image, first_entry_at(0));
     // A file too short to hold its first entry has no table: the directory stays empty.
     if (!entries_end) return;
     const ShapeTablePlace file_table{0, *entries_end, static_cast<std::uint32_t>(image.size), 0, kind != KIND_SHP};
     // The file's table of sub-files comes before the sub-files; an SHP
     // file's table, once the offsets it gave are known.
     if (kind != KIND_SHP) report_table(directory, file_table, 0);
-    for (std::uint32_t p = 4; p < *entries_end; p += 4) {
+    for (std::uint32_t p = first_entry_at(0); p < *entries_end; p += SHAPE_ENTRY_BYTES) {
         if (!read_entry(work)) {
             if (kind == KIND_SHP) directory.count = 0;
             return;
         }
-        const std::optional<std::uint32_t> entry = read_le24(image, p);
+        const std::optional<std::uint32_t> entry = read_shape_entry(image, p);
         // Entries that run past the end of the file cannot be read, nor any after them: the walk ends.
         if (!entry) break;
         if (kind == KIND_SHP)
@@ -175,12 +176,12 @@ void collect_chunk_offsets(const FileImage& image, std::uint32_t position, Image
         // each table stepped to is paid for, even one whose entries are skipped.
         if (!work.budget.spend()) return;
         ++work.tables_stepped;
-        const std::optional<std::uint32_t> first_entry = read_le24(image, table + 4);
+        const std::optional<std::uint32_t> first_entry = read_shape_entry(image, first_entry_at(table));
         const std::int32_t first_image = directory.count;
         // A first entry cut off by the end of the file counts as entries ending past it: skip this table's entries.
         const bool taken = first_entry && table + *first_entry <= size &&
                            collect_table_offsets(image, table, table + *first_entry, end, directory, work);
-        const std::optional<std::uint32_t> table_size = read_le24(image, table);
+        const std::optional<std::uint32_t> table_size = read_chunk_table_size(image, table);
         if (taken) report_table(directory, {table, table + *first_entry, table + table_size.value_or(0), position},
                                 first_image);
         if (directory_full(directory) || work.stopped()) return;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "data/bytes.h"
+#include "data/shape_table.h"
 
 namespace glymr {
 
@@ -16,8 +17,8 @@ constexpr std::int32_t CENTRE_Y = 100;
 // a shape file that no other test recognises.
 constexpr int WC1_YEAR = 1991;
 
-// A shape file's byte 4 is the low byte of its first entry, so it tells how
-// many entries the file's table has, and that number tells the file apart.
+// A shape file's byte 4 is the low byte of the file's entry 0, so it tells
+// how many entries the file's table has, and that number tells the file apart.
 struct ShapeFileKind {
     std::uint8_t byte_4;
     FormatKind kind;
@@ -50,15 +51,16 @@ bool starts_with_form(const FileImage& image)
 
 bool size_word_matches(const FileImage& image)
 {
-    const std::optional<std::uint32_t> size_word = read_le32(image, 0);
+    const std::optional<std::uint32_t> size_word = read_shape_size(image, 0);
     return size_word && *size_word == static_cast<std::uint32_t>(image.size);
 }
 
 const ShapeFileKind* shape_file_kind(const FileImage& image)
 {
-    if (!bytes_present(image, 4, 1)) return nullptr;
+    const std::uint32_t low_byte = first_entry_at(0);
+    if (!bytes_present(image, low_byte, 1)) return nullptr;
     for (const ShapeFileKind& row : SHAPE_FILE_KINDS)
-        if (row.byte_4 == image.data[4]) return &row;
+        if (row.byte_4 == image.data[low_byte]) return &row;
     return nullptr;
 }
 
