@@ -22,27 +22,31 @@ struct SampleOptions {
 // Empty when the arguments make sense; otherwise what is wrong with them.
 std::string parse_sample_args(const std::vector<std::string>& args, SampleOptions& options)
 {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--force") {
-            options.force = true;
-        } else if (arg == "--help" || arg == "-h") {
-            options.help = true;
-        } else if (arg == "--version") {
-            options.version = true;
-        } else if (arg == "--out" || arg.starts_with("--out=")) {
-            const bool joined = arg != "--out";
-            if (!joined && i + 1 == args.size()) return "--out needs a value";
-            const std::string folder = joined ? arg.substr(6) : args[++i];
-            if (folder.empty()) return "--out needs a folder";
-            options.out = folder;
-        } else if (arg.starts_with("-")) {
-            return "unknown option '" + arg + "'";
-        } else {
-            return "unexpected argument '" + arg + "' (the folder goes after --out)";
-        }
-    }
-    return "";
+    const CommandLineGrammar grammar{
+        .options = SAMPLES_OPTIONS,
+        .operand =
+            [](const std::string& arg) {
+                return "unexpected argument '" + arg + "' (the folder goes after --out)";
+            },
+        .flag =
+            [&](std::string_view option) {
+                if (option == "--force")
+                    options.force = true;
+                else if (option == "--help")
+                    options.help = true;
+                else if (option == "--version")
+                    options.version = true;
+            },
+        .value =
+            [&](std::string_view, const std::string& folder) {
+                if (folder.empty()) return std::string("--out needs a folder");
+                options.out = folder;
+                return std::string();
+            },
+        // No operands: "--" and "-" are options it does not know.
+        .takes_operands = false,
+    };
+    return walk_command_line(args, grammar);
 }
 
 void say_error(const Console& errors, const std::string& message)
@@ -73,7 +77,7 @@ int run_samples(const std::vector<std::string>& args, const Console& out, const 
         return SAMPLES_BAD_COMMAND_LINE;
     }
     if (options.help || options.version) {
-        out.say(options.help ? std::string(SAMPLES_USAGE) : version_line(SAMPLES_PROGRAM));
+        out.say(options.help ? usage_text(SAMPLES_COMMAND_LINE) : version_line(SAMPLES_PROGRAM));
         return SAMPLES_WRITTEN;
     }
 

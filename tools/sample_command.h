@@ -5,22 +5,31 @@
 #include <string_view>
 #include <vector>
 
+#include "system/command_line.h"
 #include "system/console.h"
 
 namespace glymr::samples {
 
 inline constexpr std::string_view SAMPLES_PROGRAM = "glymr-samples";
 
-inline constexpr std::string_view SAMPLES_USAGE =
-    "Usage: glymr-samples [--out DIR] [--force] [--help] [--version]\n"
-    "Writes the sample data files, one of every kind the viewer recognises:\n"
-    "FIGHTER.WC1, CAPSHIP.WC2, COCKPIT.WC1, SHIPS.PAK, SPRITES.SHP and CHUNKS.IFF.\n"
-    "\n"
-    "  --out DIR   folder to write them into, made if missing (default: the\n"
-    "              current folder)\n"
-    "  --force     replace sample files that exist already\n"
-    "  --help      show this text\n"
-    "  --version   show the version\n";
+inline constexpr CommandLineOption SAMPLES_OPTIONS[] = {
+    {"--out", "DIR",
+     "folder to write them into, made if missing (default: the\n"
+     "current folder)"},
+    {"--force", "", "replace sample files that exist already"},
+    HELP_OPTION_ROW,
+    VERSION_OPTION_ROW,
+};
+
+inline constexpr CommandLine SAMPLES_COMMAND_LINE{
+    .head =
+        "Usage: glymr-samples [--out DIR] [--force] [--help] [--version]\n"
+        "Writes the sample data files, one of every kind the viewer recognises:\n"
+        "FIGHTER.WC1, CAPSHIP.WC2, COCKPIT.WC1, SHIPS.PAK, SPRITES.SHP and CHUNKS.IFF.\n"
+        "\n",
+    .options = SAMPLES_OPTIONS,
+    .help_column = 14,
+};
 
 inline constexpr int SAMPLES_WRITTEN = 0;
 inline constexpr int SAMPLES_NOT_WRITTEN = 1;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/help_text.h"
+#include "app/viewer_options.h"
 #include "system/command_line.h"
 #include "system/file_name.h"
 
@@ -15,8 +16,6 @@ namespace {
 // The exit status of a failed load, -1 as the process reports it.
 constexpr int EXIT_LOAD_FAILED = 255;
 constexpr int EXIT_NO_FILE_NAME = 1;
-
-constexpr std::string_view PALETTE_OPTION = "--palette=";
 
 bool is_palette_option(const std::string& arg) { return arg.starts_with(PALETTE_OPTION); }
 
@@ -34,11 +33,11 @@ std::optional<std::string> palette_argument(const std::vector<std::string>& args
 // any other argument, nor for those when something goes by that name.
 std::optional<std::string> answer_to_option(const std::string& first)
 {
-    if (first != "--help" && first != "-h" && first != "--version") return std::nullopt;
+    if (first != HELP_OPTION && first != SHORT_HELP_OPTION && first != VERSION_OPTION) return std::nullopt;
     std::error_code error;
     const auto status = std::filesystem::symlink_status(resolve_file_name(first), error);
     if (std::filesystem::exists(status)) return std::nullopt;
-    return first == "--version" ? version_line("glymr") : std::string(COMMAND_LINE_HELP);
+    return first == VERSION_OPTION ? version_line("glymr") : std::string(COMMAND_LINE_HELP);
 }
 
 // A snapshot base names a file in the current folder: no longer than the old

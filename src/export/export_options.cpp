@@ -51,13 +51,8 @@ std::string take_value(std::string_view option, std::string_view value, ExportOp
     return "";
 }
 
-bool takes_value(std::string_view option)
-{
-    return option == "--palette" || option == "--format" || option == "--background" || option == "--scale" ||
-           option == "--max-pixels" || option == "--out";
-}
-
-bool set_flag(std::string_view option, ExportOptions& options)
+// Sets what an option without a value asks for.
+void set_flag(std::string_view option, ExportOptions& options)
 {
     if (option == "--force")
         options.force = true;
@@ -69,13 +64,10 @@ bool set_flag(std::string_view option, ExportOptions& options)
         options.scan = true;
     else if (option == "--sheet")
         options.sheet = true;
-    else if (option == "--help" || option == "-h")
+    else if (option == "--help")
         options.help = true;
     else if (option == "--version")
         options.version = true;
-    else
-        return false;
-    return true;
 }
 
 }  // namespace
@@ -83,12 +75,12 @@ bool set_flag(std::string_view option, ExportOptions& options)
 std::string parse_export_args(const std::vector<std::string>& args, ExportOptions& options)
 {
     const CommandLineGrammar grammar{
+        EXPORT_OPTIONS,
         [&](const std::string& file) {
             options.files.push_back(file);
             return std::string();
         },
-        [&](std::string_view option) { return set_flag(option, options); },
-        takes_value,
+        [&](std::string_view option) { set_flag(option, options); },
         [&](std::string_view option, const std::string& value) { return take_value(option, value, options); },
     };
     if (std::string problem = walk_command_line(args, grammar); !problem.empty()) return problem;

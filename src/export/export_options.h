@@ -9,6 +9,7 @@
 
 #include "catalog/picture_budget.h"
 #include "catalog/picture_names.h"
+#include "system/command_line.h"
 #include "system/safe_output.h"
 
 namespace glymr {
@@ -34,30 +35,43 @@ struct ExportOptions {
     bool version = false;
 };
 
-inline constexpr std::string_view EXPORT_USAGE =
-    "Usage: glymr-export FILE... [options]\n"
-    "Writes every sprite of each data file as a picture of its own, with a manifest.\n"
-    "\n"
-    "  --palette NAME   colours: WC1, WC2, WC3, WC4, ARM, PRIV1 or VGA\n"
-    "  --palette FILE   or a palette file: JASC-PAL, GIMP, .act, raw 768 bytes or an\n"
-    "                   indexed PNG; FILE@OFFSET takes 768 bytes inside any file\n"
-    "                   (default: the palette of the file's kind)\n"
-    "  --format FORMAT  png (default; undrawn pixels transparent) or bmp\n"
-    "  --background N   palette index 0..255 of undrawn pixels in BMP pictures\n"
-    "                   (default 0) and on the sheet (default a checkerboard)\n"
-    "  --scale N        enlarge every pixel N times, 1..16 (default 1)\n"
-    "  --out DIR        folder for the pictures (default: one named after the file;\n"
-    "                   with several files, DIR receives one such folder per file)\n"
-    "  --scan           also export sprite records that the directory misses\n"
-    "  --max-pixels N   at most N pixels of pictures per file (default 268435456)\n"
-    "  --sheet          also write NAME_sheet.png: every picture on one, numbered\n"
-    "  --force          replace an earlier export: its pictures and manifests\n"
-    "                   are overwritten, and the pictures its manifest listed\n"
-    "                   that are not written again are removed\n"
-    "  --quiet          only errors: no progress bar, summary lines or warnings\n"
-    "  --verbose        name every sprite left out, not one line per reason\n"
-    "  --help           show this text\n"
-    "  --version        show the version\n";
+// Every option, in the order the usage text gives them; --palette stands on
+// two lines, one for a built-in name and one for a palette file.
+inline constexpr CommandLineOption EXPORT_OPTIONS[] = {
+    {"--palette", "NAME", "colours: WC1, WC2, WC3, WC4, ARM, PRIV1 or VGA"},
+    {"--palette", "FILE",
+     "or a palette file: JASC-PAL, GIMP, .act, raw 768 bytes or an\n"
+     "indexed PNG; FILE@OFFSET takes 768 bytes inside any file\n"
+     "(default: the palette of the file's kind)"},
+    {"--format", "FORMAT", "png (default; undrawn pixels transparent) or bmp"},
+    {"--background", "N",
+     "palette index 0..255 of undrawn pixels in BMP pictures\n"
+     "(default 0) and on the sheet (default a checkerboard)"},
+    {"--scale", "N", "enlarge every pixel N times, 1..16 (default 1)"},
+    {"--out", "DIR",
+     "folder for the pictures (default: one named after the file;\n"
+     "with several files, DIR receives one such folder per file)"},
+    {"--scan", "", "also export sprite records that the directory misses"},
+    {"--max-pixels", "N", "at most N pixels of pictures per file (default 268435456)"},
+    {"--sheet", "", "also write NAME_sheet.png: every picture on one, numbered"},
+    {"--force", "",
+     "replace an earlier export: its pictures and manifests\n"
+     "are overwritten, and the pictures its manifest listed\n"
+     "that are not written again are removed"},
+    {"--quiet", "", "only errors: no progress bar, summary lines or warnings"},
+    {"--verbose", "", "name every sprite left out, not one line per reason"},
+    HELP_OPTION_ROW,
+    VERSION_OPTION_ROW,
+};
+
+inline constexpr CommandLine EXPORT_COMMAND_LINE{
+    .head =
+        "Usage: glymr-export FILE... [options]\n"
+        "Writes every sprite of each data file as a picture of its own, with a manifest.\n"
+        "\n",
+    .options = EXPORT_OPTIONS,
+    .help_column = 19,
+};
 
 // Whether the folder of the pictures may be a symbolic link: only the one
 // --out names for a single file, which the user chose. Into a folder the

@@ -47,7 +47,7 @@ int run_export(const std::vector<std::string>& args, const ExportStreams& stream
         return EXPORT_BAD_COMMAND_LINE;
     }
     if (options.help || options.version) {
-        Console{streams.out}.say(options.help ? std::string(EXPORT_USAGE) : version_line(EXPORT_PROGRAM));
+        Console{streams.out}.say(options.help ? usage_text(EXPORT_COMMAND_LINE) : version_line(EXPORT_PROGRAM));
         return checked_output(streams.out, errors, EXPORT_ALL_WRITTEN);
     }
 

@@ -6,7 +6,8 @@ namespace glymr {
 
 namespace {
 
-bool set_flag(std::string_view option, ImportOptions& options)
+// Sets what an option without a value asks for.
+void set_flag(std::string_view option, ImportOptions& options)
 {
     if (option == "--in-place")
         options.in_place = true;
@@ -18,13 +19,10 @@ bool set_flag(std::string_view option, ImportOptions& options)
         options.dry_run = true;
     else if (option == "--quiet")
         options.quiet = true;
-    else if (option == "--help" || option == "-h")
+    else if (option == "--help")
         options.help = true;
     else if (option == "--version")
         options.version = true;
-    else
-        return false;
-    return true;
 }
 
 // Takes the value of --out or --palette; empty, or what is wrong.
@@ -55,9 +53,9 @@ std::string take_operand(const std::string& arg, ImportOptions& options)
 std::string parse_import_args(const std::vector<std::string>& args, ImportOptions& options)
 {
     const CommandLineGrammar grammar{
+        IMPORT_OPTIONS,
         [&](const std::string& operand) { return take_operand(operand, options); },
-        [&](std::string_view option) { return set_flag(option, options); },
-        [](std::string_view option) { return option == "--out" || option == "--palette"; },
+        [&](std::string_view option) { set_flag(option, options); },
         [&](std::string_view option, const std::string& value) { return take_value(option, value, options); },
     };
     if (std::string problem = walk_command_line(args, grammar); !problem.empty()) return problem;

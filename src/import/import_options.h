@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "system/command_line.h"
+
 namespace glymr {
 
 struct ImportOptions {
@@ -23,21 +25,30 @@ struct ImportOptions {
 
 inline constexpr std::string_view IMPORT_PROGRAM = "glymr-import";
 
-inline constexpr std::string_view IMPORT_USAGE =
-    "Usage: glymr-import DATAFILE [FOLDER] (--out NEWFILE | --in-place) [options]\n"
-    "Puts the pictures of FOLDER (default: the folder glymr-export makes for\n"
-    "DATAFILE), as its manifest.json lists them, back into the data file.\n"
-    "\n"
-    "  --out NEWFILE    write the result to NEWFILE\n"
-    "  --in-place       replace DATAFILE, keeping the old one as DATAFILE.bak\n"
-    "  --palette NAME   WC1, WC2, WC3, WC4, ARM, PRIV1, VGA or a palette file\n"
-    "                   (default: the palette the manifest names)\n"
-    "  --nearest        match colours not in the palette to the nearest one\n"
-    "  --force          replace NEWFILE or DATAFILE.bak when it exists\n"
-    "  --dry-run        say what would change and write nothing\n"
-    "  --quiet          say nothing but errors\n"
-    "  --help           show this text\n"
-    "  --version        show the version\n";
+// Every option, in the order the usage text gives them.
+inline constexpr CommandLineOption IMPORT_OPTIONS[] = {
+    {"--out", "NEWFILE", "write the result to NEWFILE"},
+    {"--in-place", "", "replace DATAFILE, keeping the old one as DATAFILE.bak"},
+    {"--palette", "NAME",
+     "WC1, WC2, WC3, WC4, ARM, PRIV1, VGA or a palette file\n"
+     "(default: the palette the manifest names)"},
+    {"--nearest", "", "match colours not in the palette to the nearest one"},
+    {"--force", "", "replace NEWFILE or DATAFILE.bak when it exists"},
+    {"--dry-run", "", "say what would change and write nothing"},
+    {"--quiet", "", "say nothing but errors"},
+    HELP_OPTION_ROW,
+    VERSION_OPTION_ROW,
+};
+
+inline constexpr CommandLine IMPORT_COMMAND_LINE{
+    .head =
+        "Usage: glymr-import DATAFILE [FOLDER] (--out NEWFILE | --in-place) [options]\n"
+        "Puts the pictures of FOLDER (default: the folder glymr-export makes for\n"
+        "DATAFILE), as its manifest.json lists them, back into the data file.\n"
+        "\n",
+    .options = IMPORT_OPTIONS,
+    .help_column = 19,
+};
 
 // Fills `options` from the arguments after the program's name. Empty when
 // they make sense; otherwise what is wrong with them.

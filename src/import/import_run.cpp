@@ -17,7 +17,7 @@ int run_import(const std::vector<std::string>& args, const ImportStreams& stream
         return IMPORT_BAD_COMMAND_LINE;
     }
     if (options.help || options.version) {
-        Console{streams.out}.say(options.help ? std::string(IMPORT_USAGE) : version_line(IMPORT_PROGRAM));
+        Console{streams.out}.say(options.help ? usage_text(IMPORT_COMMAND_LINE) : version_line(IMPORT_PROGRAM));
         return IMPORT_WRITTEN;
     }
     std::ostringstream unsaid;

@@ -1,8 +1,46 @@
 #include "system/command_line.h"
 
+#include <algorithm>
+
 #include "glymr_version.h"
 
 namespace glymr {
+
+namespace {
+
+// The row of the table that `text` names, among those that take a value or
+// among those that take none; null when there is none.
+const CommandLineOption* find_option(std::span<const CommandLineOption> options, std::string_view text,
+                                     bool with_value)
+{
+    for (const CommandLineOption& option : options) {
+        const bool named = option.name == text || (!option.alias.empty() && option.alias == text);
+        if (named && option.takes_value() == with_value) return &option;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::string usage_text(const CommandLine& command_line)
+{
+    const std::string indent(command_line.help_column, ' ');
+    std::string text(command_line.head);
+    for (const CommandLineOption& option : command_line.options) {
+        std::string line = "  " + std::string(option.name);
+        if (option.takes_value()) line += " " + std::string(option.placeholder);
+        // A name too wide for the column still stands apart from its help.
+        line.resize(std::max(command_line.help_column, line.size() + 2), ' ');
+        std::string_view help = option.help;
+        for (std::size_t end = help.find('\n'); end != std::string_view::npos; end = help.find('\n')) {
+            text += line + std::string(help.substr(0, end)) + "\n";
+            line = indent;
+            help.remove_prefix(end + 1);
+        }
+        text += line + std::string(help) + "\n";
+    }
+    return text;
+}
 
 std::string version_line(std::string_view program)
 {
@@ -11,21 +49,27 @@ std::string version_line(std::string_view program)
 
 std::string walk_command_line(const std::vector<std::string>& args, const CommandLineGrammar& grammar)
 {
+    // Without operands there is nothing for "--" to end and nothing for "-" to name.
+    const std::size_t shortest_option = grammar.takes_operands ? 2 : 1;
     bool options_ended = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (options_ended || arg.size() < 2 || arg[0] != '-') {
+        if (options_ended || arg.size() < shortest_option || arg[0] != '-') {
             if (std::string problem = grammar.operand(arg); !problem.empty()) return problem;
             continue;
         }
-        if (arg == "--") {
+        if (arg == "--" && grammar.takes_operands) {
             options_ended = true;
             continue;
         }
-        if (grammar.flag(arg)) continue;
+        if (const CommandLineOption* flag = find_option(grammar.options, arg, false)) {
+            grammar.flag(flag->name);
+            continue;
+        }
         const std::size_t equals = arg.find('=');
         const std::string option = arg.substr(0, equals);
-        if (!grammar.takes_value(option)) return "unknown option '" + arg + "'";
+        const CommandLineOption* valued = find_option(grammar.options, option, true);
+        if (!valued) return "unknown option '" + arg + "'";
         std::string value;
         if (equals != std::string::npos)
             value = arg.substr(equals + 1);
@@ -33,7 +77,7 @@ std::string walk_command_line(const std::vector<std::string>& args, const Comman
             value = args[++i];
         else
             return option + " needs a value";
-        if (std::string problem = grammar.value(option, value); !problem.empty()) return problem;
+        if (std::string problem = grammar.value(valued->name, value); !problem.empty()) return problem;
     }
     return "";
 }

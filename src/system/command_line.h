@@ -1,7 +1,10 @@
 #pragma once
-// What the companion programs say about their own command line: the version
-// line and the short answer to a command line they do not understand.
+// What the companion programs say about their own command line: the table of
+// their options, the usage text it gives, the walk over the arguments, the
+// version line and the short answer to a command line they do not understand.
+#include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,16 +13,47 @@
 
 namespace glymr {
 
-// How a companion program's options are told apart. Each handler gives
+// One row of a program's table of options: what its usage text shows and
+// what its parse takes. A name may stand in several rows, one for each kind
+// of value it takes.
+struct CommandLineOption {
+    std::string_view name;         // "--out"
+    std::string_view placeholder;  // what the value is called ("DIR"); empty: the option takes none
+    std::string_view help;         // one or more lines, a line end between them
+    std::string_view alias = {};   // taken as the name too, but not shown ("-h" for "--help")
+
+    constexpr bool takes_value() const { return !placeholder.empty(); }
+};
+
+// The two options every companion program takes, last in its table.
+inline constexpr CommandLineOption HELP_OPTION_ROW{"--help", "", "show this text", "-h"};
+inline constexpr CommandLineOption VERSION_OPTION_ROW{"--version", "", "show the version"};
+
+// A program's command line as its usage text gives it.
+struct CommandLine {
+    std::string_view head;  // the lines above the options, the blank line included
+    std::span<const CommandLineOption> options;
+    std::size_t help_column;  // where every line of help text begins
+};
+
+// The head, then every option with its placeholder and the lines of its help.
+std::string usage_text(const CommandLine& command_line);
+
+// How a companion program's arguments are told apart. Each handler gives
 // empty when it took what it was handed, otherwise what is wrong with it.
 struct CommandLineGrammar {
+    std::span<const CommandLineOption> options;
     // Every argument that is not an option, and every one after "--".
     std::function<std::string(const std::string& operand)> operand;
-    // An option without a value: false when it is none the program knows.
-    std::function<bool(std::string_view option)> flag;
-    // Whether an option takes a value, given as --name=value or --name value.
-    std::function<bool(std::string_view option)> takes_value;
+    // An option of the table that takes no value, by its name.
+    std::function<void(std::string_view option)> flag;
+    // An option of the table that takes a value, by its name, with the value
+    // given as --name=value or --name value.
     std::function<std::string(std::string_view option, const std::string& value)> value;
+    // false: the program takes no operands, so "--" ends nothing and every
+    // argument that begins with '-' is an option ("-" and "--" unknown ones);
+    // the operand handler only says what is wrong with any other argument.
+    bool takes_operands = true;
 };
 
 // Hands every argument to the grammar in turn. Empty when all were taken,

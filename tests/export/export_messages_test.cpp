@@ -125,9 +125,9 @@ TEST(ExportCommandLine, HelpAndVersionGoToStandardOutputWithStatus0)
         std::vector<std::string> args;
         std::string out;
     } cases[] = {
-        {{"--help"}, std::string(EXPORT_USAGE)},
-        {{"-h"}, std::string(EXPORT_USAGE)},
-        {{"A.WC1", "--help"}, std::string(EXPORT_USAGE)},
+        {{"--help"}, usage_text(EXPORT_COMMAND_LINE)},
+        {{"-h"}, usage_text(EXPORT_COMMAND_LINE)},
+        {{"A.WC1", "--help"}, usage_text(EXPORT_COMMAND_LINE)},
         {{"--version"}, "glymr-export (Glymmer) " + std::string(PROGRAM_VERSION) + "\n"},
     };
     for (const auto& c : cases) {

@@ -17,8 +17,8 @@ TEST(ImportCommandLine, HelpAndVersionGoToStandardOutputWithStatus0)
         std::vector<std::string> args;
         std::string out;
     } cases[] = {
-        {{"--help"}, std::string(IMPORT_USAGE)},
-        {{"MISSING.WC1", "-h"}, std::string(IMPORT_USAGE)},
+        {{"--help"}, usage_text(IMPORT_COMMAND_LINE)},
+        {{"MISSING.WC1", "-h"}, usage_text(IMPORT_COMMAND_LINE)},
         {{"--version"}, "glymr-import (Glymmer) " + std::string(PROGRAM_VERSION) + "\n"},
         {{"MISSING.WC1", "--in-place", "--version"}, "glymr-import (Glymmer) " + std::string(PROGRAM_VERSION) + "\n"},
     };

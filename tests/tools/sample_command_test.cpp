@@ -83,11 +83,14 @@ TEST(SampleCommand, HelpVersionAndMistakesWriteNothing)
         std::string out;
         std::string err;
     } cases[] = {
-        {{"--help"}, 0, std::string(samples::SAMPLES_USAGE), ""},
-        {{"-h"}, 0, std::string(samples::SAMPLES_USAGE), ""},
+        {{"--help"}, 0, usage_text(samples::SAMPLES_COMMAND_LINE), ""},
+        {{"-h"}, 0, usage_text(samples::SAMPLES_COMMAND_LINE), ""},
         {{"--version"}, 0, "glymr-samples (Glymmer) " + std::string(PROGRAM_VERSION) + "\n", ""},
         {{"samples"}, 2, "", "glymr-samples: unexpected argument 'samples' (the folder goes after --out)\n" + try_help},
         {{"--fast"}, 2, "", "glymr-samples: unknown option '--fast'\n" + try_help},
+        // It takes no operands: "--" and "-" are options, not the end of them or a file.
+        {{"--"}, 2, "", "glymr-samples: unknown option '--'\n" + try_help},
+        {{"-"}, 2, "", "glymr-samples: unknown option '-'\n" + try_help},
         {{"--out"}, 2, "", "glymr-samples: --out needs a value\n" + try_help},
         {{"--out="}, 2, "", "glymr-samples: --out needs a folder\n" + try_help},
     };
