@@ -1,6 +1,7 @@
 #include "catalog/picture_names.h"
 
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 
@@ -18,6 +19,17 @@ std::string picture_name(const std::string& stem, std::size_t number, PictureFor
     std::array<char, 32> digits{};
     std::snprintf(digits.data(), digits.size(), "_%04zu", number);
     return stem + digits.data() + (format == PictureFormat::png ? ".png" : ".bmp");
+}
+
+bool is_picture_name(std::string_view name, const std::string& stem)
+{
+    if (!name.starts_with(stem) || name.size() <= stem.size() + 1 || name[stem.size()] != '_') return false;
+    const std::string_view number_on = name.substr(stem.size() + 1);
+    std::size_t number = 0;
+    if (std::from_chars(number_on.data(), number_on.data() + number_on.size(), number).ec != std::errc{}) return false;
+    // Given back exactly: the padding, the extension, nothing after it.
+    return name == picture_name(stem, number, PictureFormat::png) ||
+           name == picture_name(stem, number, PictureFormat::bmp);
 }
 
 std::string sheet_name(const std::string& file) { return picture_stem(file) + "_sheet.png"; }

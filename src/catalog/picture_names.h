@@ -4,6 +4,7 @@
 // go to when none is named. The importer finds an export by the same names.
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace glymr {
 
@@ -15,6 +16,10 @@ std::string picture_stem(const std::string& file);
 
 // STEM_0000.png: the picture numbered `number` among those planned.
 std::string picture_name(const std::string& stem, std::size_t number, PictureFormat format);
+
+// Whether picture_name gives `name` for `stem`, with some number, in
+// either format.
+bool is_picture_name(std::string_view name, const std::string& stem);
 
 // The name of the contact sheet of `file`, written beside its pictures.
 std::string sheet_name(const std::string& file);

@@ -1,55 +1,57 @@
 #include "export/earlier_export.h"
 
-#include <fstream>
+#include <algorithm>
 #include <set>
 #include <system_error>
 
-#include <nlohmann/json.hpp>
-
-#include "catalog/manifest.h"
+#include "catalog/data_file.h"
+#include "catalog/manifest_reader.h"
+#include "catalog/picture_names.h"
 #include "export/output_file.h"
 
 namespace glymr {
 
 namespace {
 
-// A name the exporter could have given a picture: one component, no way
-// out of the folder, and a picture's extension.
-bool picture_in_folder(const std::string& name)
+bool has_control_character(const std::string& name)
 {
-    const std::filesystem::path path(name);
-    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") return false;
-    return path.extension() == ".png" || path.extension() == ".bmp";
+    return std::any_of(name.begin(), name.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    });
 }
 
 }  // namespace
 
-std::vector<std::string> pictures_listed(const std::filesystem::path& folder)
+std::vector<std::string> pictures_listed(const std::filesystem::path& folder, const std::string& stem,
+                                         FileSystem& fs)
 {
-    std::ifstream in(folder / MANIFEST_JSON, std::ios::binary);
-    if (!in) return {};
-    // Whatever the file holds, a parse failure is only "nothing listed".
-    const nlohmann::json manifest = nlohmann::json::parse(in, nullptr, false);
-    if (!manifest.is_array()) return {};
+    const std::filesystem::path path = folder / MANIFEST_JSON;
+    // A link would bring in another folder's list; the loader itself takes
+    // regular files only, without waiting on a FIFO.
+    std::error_code error;
+    if (std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::regular) return {};
+    FileImage text;
+    if (!load_silently(path.string(), path.string(), text, fs).empty()) return {};
+    std::vector<ManifestEntry> entries;
+    // Whatever the file holds, a manifest that does not read whole is only "nothing listed".
+    if (!read_manifest({reinterpret_cast<const char*>(text.data.data()), text.data.size()}, entries).empty())
+        return {};
     std::vector<std::string> listed;
-    for (const nlohmann::json& row : manifest) {
-        if (!row.is_object()) continue;
-        const auto picture = row.find("picture");
-        if (picture == row.end() || !picture->is_string()) continue;
-        const std::string name = picture->get<std::string>();
-        if (picture_in_folder(name)) listed.push_back(name);
-    }
+    for (const ManifestEntry& entry : entries)
+        if (!has_control_character(entry.picture) && is_picture_name(entry.picture, stem))
+            listed.push_back(entry.picture);
     return listed;
 }
 
 std::size_t remove_left_over(const std::filesystem::path& folder, const std::vector<std::string>& listed,
-                             const std::vector<ManifestRow>& written, const Console& errors)
+                             const PicturesWritten& written, const Console& errors)
 {
-    std::set<std::string> kept;
-    for (const ManifestRow& row : written) kept.insert(row.picture);
+    std::set<std::string> kept(written.failed.begin(), written.failed.end());
+    for (const ManifestRow& row : written.rows) kept.insert(row.picture);
     std::size_t removed = 0;
     for (const std::string& name : listed) {
-        if (!kept.insert(name).second) continue;  // written again, or listed twice
+        if (!kept.insert(name).second) continue;  // written again, failed, or listed twice
         const std::filesystem::path path = folder / name;
         std::error_code error;
         if (std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::regular) continue;

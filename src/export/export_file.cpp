@@ -213,7 +213,8 @@ int export_opened_file(const std::string& file, const DataFile& data, const std:
         if (options.format == PictureFormat::bmp) row.background = options.background.value_or(0);
     }
     // Read before the new manifest takes its place.
-    const std::vector<std::string> earlier = options.force ? pictures_listed(folder) : std::vector<std::string>{};
+    const std::vector<std::string> earlier =
+        options.force ? pictures_listed(folder, picture_stem(file), world.fs) : std::vector<std::string>{};
     PicturesWritten& written = outputs.pictures;
     write_pictures(file, folder, image, planned, palette, options, world, written);
     // After a failure that recurs, the manifests may well fail for the same
@@ -226,10 +227,13 @@ int export_opened_file(const std::string& file, const DataFile& data, const std:
     outputs.manifests =
         write_manifests(folder, written.rows, manifest_mode, output_folder_link(options), manifest_errors) == 0;
     int status = outputs.manifests && !walk_work.stopped() ? written.status : -1;
-    std::size_t removed = 0;
-    // Until the new manifests are in place the earlier ones still list the
-    // earlier pictures, which then stay.
-    if (outputs.manifests) removed = remove_left_over(folder, earlier, written.rows, world.errors);
+    // Left-overs are known only once every picture the total of pixels lets
+    // through was tried and the new manifests are in place: a run cut short
+    // by a signal or a failure that recurs, or asked to stop since, removes
+    // nothing.
+    const bool complete = (written.end == PicturesEnd::all_tried || written.end == PicturesEnd::over_budget) &&
+                          outputs.manifests && !stop_asked(world);
+    const std::size_t removed = complete ? remove_left_over(folder, earlier, written, world.errors) : 0;
     if (written.end == PicturesEnd::interrupted) {
         say_error(world.errors, file + ": interrupted after " + std::to_string(written.pictures) + " of " +
                                     std::to_string(distinct_pictures(planned)) + " pictures" +

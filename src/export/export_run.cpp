@@ -61,7 +61,7 @@ int run_export(const std::vector<std::string>& args, const ExportStreams& stream
     int status = EXPORT_ALL_WRITTEN;
     std::set<std::filesystem::path> folders;
     for (const std::string& file : options.files) {
-        if (streams.stop != nullptr && *streams.stop != 0) break;
+        if (stop_asked(world)) break;
         const std::filesystem::path folder = output_folder(file, options);
         if (folder_taken(folders, folder)) {
             say_error(errors, file + ": its pictures would go to " + folder.string() +
@@ -71,7 +71,7 @@ int run_export(const std::vector<std::string>& args, const ExportStreams& stream
         }
         if (export_file(file, folder, options, world) != 0) status = EXPORT_SOME_FAILED;
     }
-    if (streams.stop != nullptr && *streams.stop != 0) status = 128 + *streams.stop;
+    if (stop_asked(world)) status = 128 + *world.stop;
     return checked_output(streams.out, errors, status);
 }
 

@@ -22,4 +22,7 @@ struct ExportWorld {
     const volatile std::sig_atomic_t* stop = nullptr;
 };
 
+// Whether a stop signal has come.
+inline bool stop_asked(const ExportWorld& world) { return world.stop != nullptr && *world.stop != 0; }
+
 }  // namespace glymr

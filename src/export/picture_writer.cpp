@@ -71,7 +71,7 @@ void write_pictures(const std::string& file, const std::filesystem::path& folder
         written.status = -1;
     };
     PictureSteps steps;
-    steps.interrupted = [&] { return world.stop != nullptr && *world.stop != 0; };
+    steps.interrupted = [&] { return stop_asked(world); };
     // Further entries of a record get rows of their own naming its one picture.
     steps.shared = [&](const ManifestRow& row) { written.rows.push_back(row); };
     steps.too_large = [&](std::size_t at, const ManifestRow& row) {
@@ -96,6 +96,7 @@ void write_pictures(const std::string& file, const std::filesystem::path& folder
                                            std::to_string(distinct_pictures(planned)) + " pictures");
             taken = Taken::stop;
         } else {
+            written.failed.push_back(row.picture);
             report_output(path, status, problem_console);
         }
         advance(at);

@@ -17,9 +17,10 @@
 namespace glymr {
 
 struct PicturesWritten {
-    std::vector<ManifestRow> rows;  // the manifest's rows of the pictures written, in plan order
-    std::size_t pictures = 0;       // distinct pictures written
-    int status = 0;                 // -1 when anything was left out or failed
+    std::vector<ManifestRow> rows;    // the manifest's rows of the pictures written, in plan order
+    std::size_t pictures = 0;         // distinct pictures written
+    std::vector<std::string> failed;  // pictures tried that could not be written
+    int status = 0;                   // -1 when anything was left out or failed
     PicturesEnd end = PicturesEnd::all_tried;
 };
 

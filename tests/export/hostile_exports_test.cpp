@@ -10,6 +10,8 @@
 #include <chrono>
 #include <functional>
 #include <cstring>
+#include <map>
+#include <set>
 #include <random>
 #include <thread>
 
@@ -371,12 +373,14 @@ Bytes many_wide_sprites()
     return write_flat_shape_file(table).bytes;
 }
 
+const std::vector<std::string> MANY_AT_SCALE_4 = {"MANY.SHP", "--scale", "4", "--max-pixels", "1000000000000"};
+
 // The exporter on many_wide_sprites() in `dir`, held still (SIGSTOP) once
 // its first picture is in place, so that whatever is done to it then meets
 // it with most of its work ahead; SIGCONT lets it go on.
 struct HeldExport {
-    explicit HeldExport(const TempDir& dir)
-        : exporter(GLYMR_EXPORT_BINARY, {"MANY.SHP", "--scale", "4", "--max-pixels", "1000000000000"}, dir.path())
+    explicit HeldExport(const TempDir& dir, const std::vector<std::string>& args = MANY_AT_SCALE_4)
+        : exporter(GLYMR_EXPORT_BINARY, args, dir.path())
     {
         EXPECT_TRUE(testing::wait_until_handled(exporter.pid(), SIGTERM)) << "the exporter ended early";
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -405,6 +409,42 @@ TEST(HostileExports, AStopSignalEndsTheRunBetweenPicturesWithTheManifestsOfThose
         EXPECT_LT(written, 1600u);
         EXPECT_EQ(result.err, "glymr-export: MANY.SHP: interrupted after " + std::to_string(written) +
                                   " of 1600 pictures; the manifests list those written\n");
+    }
+}
+
+// Over an earlier export at scale 1, Ctrl+C midway leaves every earlier
+// picture not yet written again as it was.
+TEST(HostileExports, CtrlCDuringForceRemovesNoEarlierPicture)
+{
+    TempDir dir;
+    testing::write_file(dir / "MANY.SHP", many_wide_sprites());
+    ASSERT_EQ(testing::run_program(GLYMR_EXPORT_BINARY, {"MANY.SHP"}, dir.path()).exit_status, 0);
+    // Its first picture is gone, so that the held run is held once it wrote that one again.
+    std::filesystem::remove(dir / "MANY" / "MANY_0000.png");
+    std::map<std::string, Bytes> earlier;
+    for (const std::string& name : names_in(dir / "MANY")) earlier[name] = testing::read_file(dir / "MANY" / name);
+
+    std::vector<std::string> args = MANY_AT_SCALE_4;
+    args.push_back("--force");
+    HeldExport held(dir, args);
+    kill(held.exporter.pid(), SIGINT);
+    kill(held.exporter.pid(), SIGCONT);
+    const testing::RunResult result = held.exporter.finish(60);
+    EXPECT_EQ(result.exit_status, 130) << result.err;
+
+    const nlohmann::json listed = nlohmann::json::parse(testing::read_file(dir / "MANY" / "manifest.json"));
+    EXPECT_GT(listed.size(), 0u);
+    EXPECT_LT(listed.size(), 1600u);
+    EXPECT_EQ(result.err, "glymr-export: MANY.SHP: interrupted after " + std::to_string(listed.size()) +
+                              " of 1600 pictures; the manifests list those written\n");
+    // All 1600 pictures and the manifests, no temporary file: those listed
+    // are new, the others the earlier ones.
+    EXPECT_EQ(names_in(dir / "MANY").size(), 1602u);
+    std::set<std::string> rewritten;
+    for (const nlohmann::json& row : listed) rewritten.insert(row.at("picture").get<std::string>());
+    for (const auto& [name, bytes] : earlier) {
+        if (!name.ends_with(".png")) continue;
+        EXPECT_EQ(testing::read_file(dir / "MANY" / name) == bytes, !rewritten.contains(name)) << name;
     }
 }
 
