@@ -1,6 +1,7 @@
 #include "data/format.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -79,8 +80,12 @@ Detection verdict(FormatKind kind, bool centred, std::string_view label, bool re
     return detection;
 }
 
-Detection guess(const std::string& shown_name, const std::string& path, const FileImage& image,
-                const Console& console, FileSystem& fs)
+// Asked only when the date is all that is left, so that the file is asked
+// for write access only then.
+using WriteYear = std::function<std::optional<int>()>;
+
+Detection guess(const std::string& shown_name, const FileImage& image, const Console& console,
+                const WriteYear& year)
 {
     if (starts_with_form(image) && name_contains(shown_name, ".IFF"))
         return verdict(KIND_IFF, true, "Privateer/Armada IFF", true, console);
@@ -91,18 +96,38 @@ Detection guess(const std::string& shown_name, const std::string& path, const Fi
     if (const ShapeFileKind* row = shape_file_kind(image))
         return verdict(row->kind, row->centred, row->label, true, console);
     // Only the date is left to go by: a guess, not a recognition.
-    return verdict(fs.last_write_year(path) == WC1_YEAR ? KIND_WC1 : KIND_UNKNOWN, false, "<shrug>", false, console);
+    Detection dated = verdict(year() == WC1_YEAR ? KIND_WC1 : KIND_UNKNOWN, false, "<shrug>", false, console);
+    dated.by_date = true;
+    return dated;
+}
+
+Detection detect(const std::string& shown_name, const FileImage& image, const Console& console,
+                 const WriteYear& year)
+{
+    console.say("Attempt auto-detect...");
+    const Detection detection = guess(shown_name, image, console, year);
+    console.say("...");
+    return detection;
 }
 
 }  // namespace
 
+bool same_verdict(const Detection& a, const Detection& b)
+{
+    // A label names one kind and origin, but for the date's guess.
+    return a.kind == b.kind && a.label == b.label;
+}
+
 Detection detect_format(const std::string& shown_name, const std::string& path, const FileImage& image,
                         const Console& console, FileSystem& fs)
 {
-    console.say("Attempt auto-detect...");
-    const Detection detection = guess(shown_name, path, image, console, fs);
-    console.say("...");
-    return detection;
+    return detect(shown_name, image, console, [&] { return fs.last_write_year(path); });
+}
+
+Detection detect_format_with_year(const std::string& shown_name, const FileImage& image, const Console& console,
+                                  std::optional<int> year)
+{
+    return detect(shown_name, image, console, [year] { return year; });
 }
 
 }  // namespace glymr

@@ -15,6 +15,7 @@
 #include "import/import_plan.h"
 #include "import/import_report.h"
 #include "import/import_verify.h"
+#include "import/new_file_kind.h"
 #include "catalog/manifest_reader.h"
 #include "import/row_import.h"
 
@@ -80,6 +81,9 @@ int import_file(const ImportOptions& options, const ImportWorld& world)
     DataFile data;
     if (std::string problem = open_data_file_quietly(options.file, world.fs, data); !problem.empty())
         return fail(world, problem);
+    NewFileKind kind;
+    if (std::string problem = plan_new_file_kind(options, data, kind); !problem.empty()) return fail(world, problem);
+    if (!kind.warning.empty()) say_program_error(world.errors, IMPORT_PROGRAM, "warning: " + kind.warning);
     // Without a folder named, the one glymr-export makes for the file.
     const std::filesystem::path folder =
         std::filesystem::path(options.folder.empty() ? own_folder_name(options.file) : options.folder);
@@ -110,8 +114,8 @@ int import_file(const ImportOptions& options, const ImportWorld& world)
     if (!expected)
         return fail(world, options.file + ": checking the records the manifest does not name would take more work "
                                           "than any export of the file; nothing written");
-    const OldFile old{data.image, *data.directory, data.detection.kind, data.shown_name, data.path};
-    if (std::string problem = verify_new_file(rebuilt, old, PositionMap(layout.splices), *expected, world.fs);
+    const OldFile old{data.image, *data.directory, data.detection};
+    if (std::string problem = verify_new_file(rebuilt, old, kind, PositionMap(layout.splices), *expected);
         !problem.empty())
         return fail(world, options.file + ": " + problem + "; nothing written");
 
@@ -126,6 +130,8 @@ int import_file(const ImportOptions& options, const ImportWorld& world)
         return 0;
     }
     if (std::string problem = write_result(options, data.path, data.image.data, rebuilt); !problem.empty())
+        return fail(world, problem);
+    if (std::string problem = keep_modification_times(options, data, kind); !problem.empty())
         return fail(world, problem);
     const std::string target = options.in_place ? options.file + " (the old one kept as " + data.path + ".bak)"
                                                 : options.out;

@@ -15,6 +15,8 @@ void set_flag(std::string_view option, ImportOptions& options)
         options.nearest = true;
     else if (option == "--force")
         options.force = true;
+    else if (option == "--any-name")
+        options.any_name = true;
     else if (option == "--dry-run")
         options.dry_run = true;
     else if (option == "--quiet")

@@ -17,6 +17,7 @@ struct ImportOptions {
     std::string palette;   // empty: the one the manifest names
     bool nearest = false;
     bool force = false;
+    bool any_name = false;  // NEWFILE may have a name that makes it read as another kind
     bool dry_run = false;
     bool quiet = false;
     bool help = false;
@@ -34,6 +35,9 @@ inline constexpr CommandLineOption IMPORT_OPTIONS[] = {
      "(default: the palette the manifest names)"},
     {"--nearest", "", "match colours not in the palette to the nearest one"},
     {"--force", "", "replace NEWFILE or DATAFILE.bak when it exists"},
+    {"--any-name", "",
+     "write NEWFILE even when its name makes it read as\n"
+     "another kind (verified as named like DATAFILE)"},
     {"--dry-run", "", "say what would change and write nothing"},
     {"--quiet", "", "say nothing but errors"},
     HELP_OPTION_ROW,

@@ -51,16 +51,17 @@ bool same_bytes(const FileImage& old_image, const FileImage& new_image, const Ex
 
 }  // namespace
 
-std::string verify_new_file(const std::vector<std::uint8_t>& bytes, const OldFile& old, const PositionMap& map,
-                            const std::vector<ExpectedRecord>& records, FileSystem& fs)
+std::string verify_new_file(const std::vector<std::uint8_t>& bytes, const OldFile& old, const NewFileKind& kind,
+                            const PositionMap& map, const std::vector<ExpectedRecord>& records)
 {
     FileImage image;
     image.data = bytes;
     image.size = static_cast<std::int32_t>(bytes.size());
     std::ostringstream unsaid;
     const Console silent{unsaid};
-    const Detection detection = detect_format(old.shown_name, old.path, image, silent, fs);
-    if (detection.kind != old.kind) return "the new file would not be recognised as the same kind";
+    const Detection detection = detect_format_with_year(kind.shown_name, image, silent, kind.year);
+    if (!same_verdict(detection, old.detection))
+        return "the new file would be read as " + kind_phrase(detection) + ", not as " + kind_phrase(old.detection);
     auto directory = std::make_unique<ImageDirectory>();
     build_image_directory(image, detection.kind, *directory, silent);
     if (directory->count != old.directory.count)

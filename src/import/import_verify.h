@@ -8,7 +8,8 @@
 #include "data/container_rebuild.h"
 #include "data/directory.h"
 #include "data/file_image.h"
-#include "system/file_system.h"
+#include "data/format.h"
+#include "import/new_file_kind.h"
 #include "render/sprite_encoder.h"
 
 namespace glymr {
@@ -26,15 +27,14 @@ struct ExpectedRecord {
 struct OldFile {
     const FileImage& image;
     const ImageDirectory& directory;
-    FormatKind kind;
-    const std::string& shown_name;  // for detection, as the viewer names the file
-    const std::string& path;
+    const Detection& detection;
 };
 
-// Empty when `bytes` are recognised as the same kind, list as many sprites,
-// each where `map` moved it, and every record of `records` is as it must
-// be; otherwise the first difference.
-std::string verify_new_file(const std::vector<std::uint8_t>& bytes, const OldFile& old, const PositionMap& map,
-                            const std::vector<ExpectedRecord>& records, FileSystem& fs);
+// Empty when `bytes`, under the name and date `kind` gives them, are read
+// as the old file was, list as many sprites, each where `map` moved it, and
+// every record of `records` is as it must be; otherwise the first
+// difference.
+std::string verify_new_file(const std::vector<std::uint8_t>& bytes, const OldFile& old, const NewFileKind& kind,
+                            const PositionMap& map, const std::vector<ExpectedRecord>& records);
 
 }  // namespace glymr

@@ -5,7 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
+
+#include "system/file_time.h"
 
 namespace glymr {
 
@@ -61,10 +62,7 @@ std::optional<int> PosixFileSystem::last_write_year(const std::string& path)
     bool known = fstat(fd, &info) == 0;
     close(fd);
     if (!known) return std::nullopt;
-    std::tm local {};
-    time_t written = info.st_mtime;
-    if (localtime_r(&written, &local) == nullptr) return std::nullopt;
-    return local.tm_year + 1900;
+    return local_year(info.st_mtime);
 }
 
 }  // namespace glymr

@@ -83,6 +83,14 @@ TEST_P(Detect, GivesTheVerdictOriginAndConsoleLine)
     EXPECT_EQ(detection.label, c.verdict);
     EXPECT_EQ(detection.recognised, c.verdict != "<shrug>" && !c.verdict.starts_with("You sure"));
     EXPECT_EQ(fs.asked, c.date_asked ? std::vector<std::string>{OPENED_PATH} : std::vector<std::string>{});
+    EXPECT_EQ(detection.by_date, c.date_asked);
+
+    // A file about to be written, its year given ahead, gets the same verdict.
+    std::ostringstream ahead;
+    const Detection with_year = detect_format_with_year(c.shown_name, image_of(c.bytes), Console{ahead}, c.year);
+    EXPECT_TRUE(same_verdict(with_year, detection));
+    EXPECT_EQ(with_year.by_date, detection.by_date);
+    EXPECT_EQ(ahead.str(), out.str());
 }
 
 const std::string IFF = "Privateer/Armada IFF";

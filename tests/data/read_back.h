@@ -21,23 +21,29 @@ struct ReadBack {
     std::uint64_t reads = 0;
 };
 
-// `name` is the file's upper-cased name, which the name tests look at.
-inline ReadBack read_back(const ByteString& bytes, const std::string& name)
+// `name` is the file's upper-cased name, which the name tests look at, and
+// `path` the file the date fallback asks.
+inline ReadBack read_back_at(const ByteString& bytes, const std::string& name, const std::string& path)
 {
     FileImage image;
     image.data = bytes;
     image.size = static_cast<std::int32_t>(bytes.size());
     std::ostringstream out;
     const Console console{out};
-    // The date fallback asks a path that does not exist: it never succeeds.
     PosixFileSystem fs;
     ReadBack result;
-    result.detection = detect_format(name, "/nonexistent/" + name, image, console, fs);
+    result.detection = detect_format(name, path, image, console, fs);
     ImageDirectory directory;
     result.reads = build_image_directory(image, result.detection.kind, directory, console).budget.spent;
     result.console = out.str();
     result.offsets.assign(directory.offsets.begin(), directory.offsets.begin() + directory.count);
     return result;
+}
+
+// The date fallback asks a path that does not exist: it never succeeds.
+inline ReadBack read_back(const ByteString& bytes, const std::string& name)
+{
+    return read_back_at(bytes, name, "/nonexistent/" + name);
 }
 
 // The console line of a file recognised as `label` with `count` sprites.

@@ -20,6 +20,7 @@
 #include "import/png_write.h"
 #include "import/picture_reader.h"
 #include "support/test_support.h"
+#include "system/file_name.h"
 
 namespace glymr::testing {
 
@@ -92,6 +93,13 @@ inline std::string kind_case_name(const ::testing::TestParamInfo<KindCase>& info
     for (char& c : name)
         if (c == '.') c = '_';
     return name;
+}
+
+// A file on the disk read back as the viewer reads it: by its own name, and
+// where nothing else tells its kind, by its date.
+inline ReadBack read_back_file(const std::filesystem::path& path)
+{
+    return read_back_at(read_file(path), upper_case(path.filename().string()), path.string());
 }
 
 inline ReadPicture load_picture(const std::filesystem::path& path)

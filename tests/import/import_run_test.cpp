@@ -47,7 +47,8 @@ TEST_P(UntouchedRoundTrip, GivesTheFileBackByteForByteFromPngAndBmp)
         SCOPED_TRACE(format);
         const fs::path folder = dir_ / ("pictures_" + format);
         ASSERT_EQ(export_to(folder, {"--format", format, "--background", "0"}).status, 0);
-        const fs::path result = dir_ / ("new_" + format);
+        // A name of the same kind: another would be refused.
+        const fs::path result = dir_ / ("new_" + format + "_" + GetParam().name);
         const Ran ran = run_import_args({data().string(), folder.string(), "--out", result.string()});
         EXPECT_EQ(ran.status, IMPORT_WRITTEN) << ran.err;
         EXPECT_EQ(read_file(result), original_.bytes);
@@ -62,9 +63,10 @@ TEST_P(UntouchedRoundTrip, GivesTheFileBackFromPicturesSavedAgainAsRgba)
     ASSERT_EQ(export_to(folder).status, 0);
     for (const fs::directory_entry& entry : fs::directory_iterator(folder))
         if (entry.path().extension() == ".png") save_rgba(entry.path(), load_picture(entry.path()));
-    const Ran ran = run_import_args({data().string(), folder.string(), "--out", (dir_ / "new").string()});
+    const fs::path result = dir_ / ("new_" + GetParam().name);
+    const Ran ran = run_import_args({data().string(), folder.string(), "--out", result.string()});
     EXPECT_EQ(ran.status, IMPORT_WRITTEN) << ran.err;
-    EXPECT_EQ(read_file(dir_ / "new"), original_.bytes);
+    EXPECT_EQ(read_file(result), original_.bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, UntouchedRoundTrip, ::testing::ValuesIn(every_kind()), kind_case_name);
@@ -280,14 +282,17 @@ TEST_P(GrowthRefused, SaysWhyButStillChangesARecordInPlace)
     const fs::path picture = dir / "p" / picture_name(stem, c.picture);
     const ReadPicture before = load_picture(picture);
 
+    // Names of the same kind as the data file's: another would be refused.
+    const fs::path grown_file = dir / ("grown_" + c.file);
     save_rgba(picture, grown(before));
-    const Ran refused = run_import_args({data.string(), (dir / "p").string(), "--out", (dir / "grown").string()});
+    const Ran refused = run_import_args({data.string(), (dir / "p").string(), "--out", grown_file.string()});
     EXPECT_EQ(refused.status, IMPORT_FAILED);
     EXPECT_NE(refused.err.find("cannot grow: " + c.reason), std::string::npos) << refused.err;
-    EXPECT_FALSE(fs::exists(dir / "grown"));
+    EXPECT_FALSE(fs::exists(grown_file));
 
     save_rgba(picture, one_pixel_changed(before));
-    const Ran in_place = run_import_args({data.string(), (dir / "p").string(), "--out", (dir / "edited").string()});
+    const Ran in_place = run_import_args(
+        {data.string(), (dir / "p").string(), "--out", (dir / ("edited_" + c.file)).string()});
     EXPECT_EQ(in_place.status, IMPORT_WRITTEN) << in_place.err;
     EXPECT_NE(in_place.out.find(": in place"), std::string::npos) << in_place.out;
 }

@@ -1,5 +1,5 @@
 // Every companion program's usage text, as its table builds it, word for word
-// what the program has always printed: the table moves no space or line.
+// what the program prints: the table moves no space or line.
 #include <gtest/gtest.h>
 
 #include "export/export_options.h"
@@ -45,6 +45,8 @@ constexpr std::string_view IMPORT_USAGE =
     "                   (default: the palette the manifest names)\n"
     "  --nearest        match colours not in the palette to the nearest one\n"
     "  --force          replace NEWFILE or DATAFILE.bak when it exists\n"
+    "  --any-name       write NEWFILE even when its name makes it read as\n"
+    "                   another kind (verified as named like DATAFILE)\n"
     "  --dry-run        say what would change and write nothing\n"
     "  --quiet          say nothing but errors\n"
     "  --help           show this text\n"

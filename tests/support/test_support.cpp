@@ -83,6 +83,30 @@ std::vector<std::string> names_in(const std::filesystem::path& folder)
     return names;
 }
 
+std::time_t local_noon_in(int year)
+{
+    std::tm local{};
+    local.tm_year = year - 1900;
+    local.tm_mon = 5;
+    local.tm_mday = 15;
+    local.tm_hour = 12;
+    local.tm_isdst = -1;
+    return std::mktime(&local);
+}
+
+struct stat stat_of(const std::filesystem::path& path)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) throw std::runtime_error("cannot stat " + path.string());
+    return info;
+}
+
+void set_times(const std::filesystem::path& path, const timespec& time)
+{
+    const timespec times[2] = {time, time};
+    if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) throw std::runtime_error("cannot date " + path.string());
+}
+
 namespace {
 
 void drain(int fd, std::string& into)

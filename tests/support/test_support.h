@@ -2,9 +2,11 @@
 // Helpers shared by the test programs: scratch folders, whole-file reads and
 // writes, a full disk, and running the real glymr binary as a user would.
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -46,6 +48,13 @@ void write_file(const std::filesystem::path& path, const Bytes& bytes);
 Bytes read_file(const std::filesystem::path& path);
 // The names of the entries of `folder`, sorted.
 std::vector<std::string> names_in(const std::filesystem::path& folder);
+
+// Noon on 15 June of `year`, local time, the way the date query reads it.
+std::time_t local_noon_in(int year);
+// What stat(2) says of `path`.
+struct stat stat_of(const std::filesystem::path& path);
+// Sets the modification and access times of `path`.
+void set_times(const std::filesystem::path& path, const timespec& time);
 
 struct RunResult {
     int exit_status = -1;  // 0..255, or -1 when the program did not exit normally
