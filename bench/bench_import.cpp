@@ -42,7 +42,7 @@ struct EditedExport {
             char name[32];
             std::snprintf(name, sizeof name, "SHIPS_%04zu.png", i);
             write_png_picture(pictures / name, with_a_row_added(paint_sprite(file.image, file.offsets[i], layout)),
-                              colours, 1, SaveMode::replace, errors);
+                              colours, 1, std::nullopt, SaveMode::replace, errors);
         }
         std::ostringstream said;
         run_import({file.path.string(), pictures.string(), "--dry-run"}, ImportStreams{said, err}, fs);

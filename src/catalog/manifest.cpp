@@ -39,8 +39,8 @@ Fields fields_of(const ManifestRow& row)
     put(ManifestField::left, l.header.left);
     put(ManifestField::top, l.header.top);
     put(ManifestField::bottom, l.header.bottom);
-    put(ManifestField::origin_x, std::int64_t{l.origin_x()} * row.scale);
-    put(ManifestField::origin_y, std::int64_t{l.origin_y()} * row.scale);
+    put(ManifestField::origin_x, picture_origin(row).x);
+    put(ManifestField::origin_y, picture_origin(row).y);
     put(ManifestField::width, std::int64_t{l.width()} * row.scale);
     put(ManifestField::height, std::int64_t{l.height()} * row.scale);
     put(ManifestField::rows, l.rows);
@@ -123,6 +123,12 @@ std::string csv_field(std::string_view value)
 }
 
 }  // namespace
+
+PictureOrigin picture_origin(const ManifestRow& row)
+{
+    // Extents are 16-bit and the scale at most 16, so the product fits.
+    return {row.layout.origin_x() * row.scale, row.layout.origin_y() * row.scale};
+}
 
 std::string manifest_json(const std::vector<ManifestRow>& rows)
 {

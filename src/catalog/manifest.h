@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/grab_chunk.h"
 #include "catalog/sprite_picture.h"
 
 namespace glymr {
@@ -27,6 +28,10 @@ struct ManifestRow {
     std::string palette;  // the palette's name, as the command line gives it
     std::optional<std::uint8_t> background;  // the index of undrawn pixels, in a BMP only
 };
+
+// Where the record's origin lies in the row's picture, scale included: the
+// manifest's origin_x and origin_y, and a PNG picture's grAb chunk.
+PictureOrigin picture_origin(const ManifestRow& row);
 
 // The columns of catalog/manifest_fields.h, in its order. The origin, width
 // and height are in the picture's own pixels, scale included; a scan find

@@ -97,7 +97,7 @@ public:
         SpriteReader reader(image_, offset);
         const SpriteHeader h = read_sprite_header(reader);
         if (!parsed(offset, reader)) return std::nullopt;
-        if (h.left + h.right >= SCREEN_WIDTH || h.top + h.bottom >= SCREEN_HEIGHT) return std::nullopt;
+        if (!fits_the_screen(h)) return std::nullopt;
         if (!first_row_fits(h, reader.position())) return std::nullopt;
         const std::optional<RowsBehind> rows = rows_behind(reader.position());
         if (!rows || !rows->sound || !rows->draws) return std::nullopt;
@@ -188,6 +188,11 @@ std::vector<ByteRange> disjoint_ranges(std::vector<ByteRange> ranges, std::int32
 }
 
 }  // namespace
+
+bool fits_the_screen(const SpriteHeader& header)
+{
+    return header.left + header.right < SCREEN_WIDTH && header.top + header.bottom < SCREEN_HEIGHT;
+}
 
 std::optional<std::int32_t> plausible_record_end(const FileImage& image, std::int32_t offset)
 {

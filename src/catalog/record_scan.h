@@ -8,6 +8,7 @@
 
 #include "data/file_image.h"
 #include "data/work_budget.h"
+#include "render/sprite_walk.h"
 
 namespace glymr {
 
@@ -16,6 +17,10 @@ struct ByteRange {
     std::int32_t begin = 0;
     std::int32_t end = 0;
 };
+
+// Whether the extents declare an area of at most 320 x 200, the screen a
+// game draws its sprites on.
+bool fits_the_screen(const SpriteHeader& header);
 
 // The end of the record at `offset` when it looks like one a game would
 // store: extents of at most 320 x 200, every row at least one pixel long and

@@ -95,7 +95,9 @@ int write_sheet(const std::string& file, const std::filesystem::path& folder, co
     const SpritePicture sheet =
         compose_sheet(image, written, layout, choose_sheet_colours(palette, options.background));
     const SaveMode mode = options.force ? SaveMode::replace : SaveMode::create_new;
-    return write_png_picture(folder / sheet_name(file), sheet, palette, 1, mode, errors, output_folder_link(options));
+    // The sheet holds many sprites, so it has no one origin to keep.
+    return write_png_picture(folder / sheet_name(file), sheet, palette, 1, std::nullopt, mode, errors,
+                             output_folder_link(options));
 }
 
 // One cell per picture on the sheet, however many entries share it.

@@ -1,6 +1,5 @@
 #include "export/export_options.h"
 
-#include <charconv>
 #include <limits>
 #include <optional>
 
@@ -9,15 +8,6 @@
 namespace glymr {
 
 namespace {
-
-std::optional<std::int64_t> whole_number(std::string_view text, std::int64_t lowest, std::int64_t highest)
-{
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < lowest || value > highest)
-        return std::nullopt;
-    return value;
-}
 
 // Takes the value of one option and stores it; empty, or what is wrong.
 std::string take_value(std::string_view option, std::string_view value, ExportOptions& options)

@@ -33,13 +33,13 @@ bool recurs(int error)
            error == EDQUOT || error == EFBIG;
 }
 
-OutputStatus write_picture(const std::filesystem::path& path, const SpritePicture& picture, const WideColours& palette,
-                           const ExportOptions& options)
+OutputStatus write_picture(const std::filesystem::path& path, const ManifestRow& row, const SpritePicture& picture,
+                           const WideColours& palette, const ExportOptions& options)
 {
     const SaveMode mode = options.force ? SaveMode::replace : SaveMode::create_new;
     const FolderLink folder_link = output_folder_link(options);
     if (options.format == PictureFormat::png)
-        return write_png_file(path, picture, palette, options.scale, mode, folder_link);
+        return write_png_file(path, picture, palette, options.scale, picture_origin(row), mode, folder_link);
     return write_output_file(path, encode_bmp_picture(picture, palette, options.scale, options.background.value_or(0)),
                              mode, Durability::ordinary, folder_link);
 }
@@ -85,7 +85,8 @@ void write_pictures(const std::string& file, const std::filesystem::path& folder
     };
     steps.take = [&](std::size_t at, const ManifestRow& row) {
         const std::filesystem::path path = folder / row.picture;
-        const OutputStatus status = write_picture(path, paint_sprite(image, row.offset, row.layout), palette, options);
+        const OutputStatus status =
+            write_picture(path, row, paint_sprite(image, row.offset, row.layout), palette, options);
         Taken taken = status.ok() ? Taken::yes : Taken::no;
         if (status.ok()) {
             written.rows.push_back(row);

@@ -27,6 +27,9 @@ struct PngJob {
     const WideColours* wide = nullptr;
     std::array<png_color, PALETTE_ENTRIES> colours{};
     std::array<png_byte, PALETTE_ENTRIES> alpha{};
+    bool has_origin = false;
+    std::array<std::uint8_t, GRAB_CHUNK_BYTES> grab{};
+    png_unknown_chunk grab_chunk{};
     std::uint8_t* row = nullptr;  // room for one output row
 };
 
@@ -84,6 +87,8 @@ bool encode_png(const PngJob& job)
         if (job.transparency.needed)
             png_set_tRNS(png, info, job.alpha.data(), job.transparency.index + 1, nullptr);
     }
+    // Written with the chunks before the pixels, behind any palette.
+    if (job.has_origin) png_set_unknown_chunks(png, info, &job.grab_chunk, 1);
     png_write_info(png, info);
     for (std::int32_t y = 0; y < job.picture->height; ++y) {
         fill_row(job, y);
@@ -97,7 +102,8 @@ bool encode_png(const PngJob& job)
 }  // namespace
 
 OutputStatus write_png_file(const std::filesystem::path& path, const SpritePicture& picture, const WideColours& palette,
-                            std::int32_t scale, SaveMode mode, FolderLink folder_link)
+                            std::int32_t scale, std::optional<PictureOrigin> origin, SaveMode mode,
+                            FolderLink folder_link)
 {
     PngJob job;
     job.picture = &picture;
@@ -110,6 +116,14 @@ OutputStatus write_png_file(const std::filesystem::path& path, const SpritePictu
     }
     job.alpha.fill(255);
     if (job.transparency.index >= 0) job.alpha[static_cast<std::size_t>(job.transparency.index)] = 0;
+    if (origin) {
+        job.has_origin = true;
+        job.grab = grab_chunk_data(*origin);
+        std::copy(GRAB_CHUNK_NAME.begin(), GRAB_CHUNK_NAME.end(), job.grab_chunk.name);
+        job.grab_chunk.data = job.grab.data();
+        job.grab_chunk.size = job.grab.size();
+        job.grab_chunk.location = PNG_HAVE_PLTE;
+    }
     std::vector<std::uint8_t> row(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(scale) *
                                   (job.rgba ? RGBA_BYTES : 1));
     job.row = row.data();
@@ -125,9 +139,10 @@ OutputStatus write_png_file(const std::filesystem::path& path, const SpritePictu
 }
 
 int write_png_picture(const std::filesystem::path& path, const SpritePicture& picture, const WideColours& palette,
-                      std::int32_t scale, SaveMode mode, const Console& errors, FolderLink folder_link)
+                      std::int32_t scale, std::optional<PictureOrigin> origin, SaveMode mode, const Console& errors,
+                      FolderLink folder_link)
 {
-    return report_output(path, write_png_file(path, picture, palette, scale, mode, folder_link), errors);
+    return report_output(path, write_png_file(path, picture, palette, scale, origin, mode, folder_link), errors);
 }
 
 }  // namespace glymr

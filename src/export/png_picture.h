@@ -1,11 +1,13 @@
 #pragma once
 // Exported sprites as PNG: 8-bit indexed with the palette, the undrawn
 // pixels transparent through one unused index, or RGBA when the sprite uses
-// every one of the 256 indices.
+// every one of the 256 indices; a sprite's origin in a grAb chunk.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 #include "system/console.h"
+#include "catalog/grab_chunk.h"
 #include "catalog/sprite_picture.h"
 #include "system/safe_output.h"
 #include "render/palette.h"
@@ -13,13 +15,15 @@
 namespace glymr {
 
 // Writes `picture`, every pixel enlarged to scale x scale, complete or not
-// at all. Memory running out, also inside libpng, is std::bad_alloc.
+// at all, with `origin` (scale included) in a grAb chunk when given.
+// Memory running out, also inside libpng, is std::bad_alloc.
 OutputStatus write_png_file(const std::filesystem::path& path, const SpritePicture& picture, const WideColours& palette,
-                            std::int32_t scale, SaveMode mode, FolderLink folder_link = FolderLink::followed);
+                            std::int32_t scale, std::optional<PictureOrigin> origin, SaveMode mode,
+                            FolderLink folder_link = FolderLink::followed);
 
 // The same, 0 or -1 after printing why not.
 int write_png_picture(const std::filesystem::path& path, const SpritePicture& picture, const WideColours& palette,
-                      std::int32_t scale, SaveMode mode, const Console& errors,
+                      std::int32_t scale, std::optional<PictureOrigin> origin, SaveMode mode, const Console& errors,
                       FolderLink folder_link = FolderLink::followed);
 
 }  // namespace glymr

@@ -1,5 +1,6 @@
 #include "import/colour_match.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <limits>
@@ -12,9 +13,9 @@ namespace {
 constexpr std::size_t RGBA_BYTES = 4;
 constexpr std::size_t ENTRIES = 256;
 
-std::uint32_t colour_key(const std::uint8_t* rgb) { return std::uint32_t{rgb[0]} << 16 | rgb[1] << 8 | rgb[2]; }
+std::uint32_t rgb_code(const std::uint8_t* rgb) { return std::uint32_t{rgb[0]} << 16 | rgb[1] << 8 | rgb[2]; }
 
-std::uint32_t entry_key(const WideColours& colours, std::size_t index) { return colour_key(&colours[3 * index]); }
+std::uint32_t entry_key(const WideColours& colours, std::size_t index) { return rgb_code(&colours[3 * index]); }
 
 // Whether the picture's own palette lists exactly the export's colours, so
 // that its indices already are the palette's.
@@ -44,7 +45,7 @@ public:
     // lowest with it; empty when none has it.
     std::optional<std::uint8_t> exact(const std::uint8_t* rgb, std::optional<std::uint8_t> original) const
     {
-        const std::uint32_t key = colour_key(rgb);
+        const std::uint32_t key = rgb_code(rgb);
         if (original && entry_key(colours_, *original) == key) return original;
         const auto found = lowest_.find(key);
         if (found == lowest_.end()) return std::nullopt;
@@ -54,7 +55,7 @@ public:
     // The nearest colour by squared distance, the lowest index of those as near.
     std::uint8_t nearest(const std::uint8_t* rgb)
     {
-        const std::uint32_t key = colour_key(rgb);
+        const std::uint32_t key = rgb_code(rgb);
         if (const auto known = nearest_.find(key); known != nearest_.end()) return known->second;
         std::size_t best = 0;
         std::int64_t best_distance = std::numeric_limits<std::int64_t>::max();
@@ -78,22 +79,36 @@ private:
     std::unordered_map<std::uint32_t, std::uint8_t> nearest_;
 };
 
-// The original's index at picture pixel `at`, when it draws one there. The
-// picture keeps the origin where the export put it, so pixel (x, y) of the
-// one is pixel (x, y) of the other.
-std::optional<std::uint8_t> original_index(const SpritePicture& original, const ReadPicture& read, std::size_t at)
+// The original's index at picture pixel `at`, when it draws one there: the
+// pixel as far from the origin in the original as in the picture.
+std::optional<std::uint8_t> original_index(const ColourChoice& choice, const ReadPicture& read, std::size_t at)
 {
-    const auto x = static_cast<std::int32_t>(at % static_cast<std::size_t>(read.width));
-    const auto y = static_cast<std::int32_t>(at / static_cast<std::size_t>(read.width));
-    if (x >= original.width || y >= original.height) return std::nullopt;
-    const std::size_t there = static_cast<std::size_t>(y) * static_cast<std::size_t>(original.width) + x;
+    const SpritePicture& original = choice.original;
+    const std::int64_t x = static_cast<std::int64_t>(at % static_cast<std::size_t>(read.width)) -
+                           choice.picture_origin.x + choice.original_origin.x;
+    const std::int64_t y = static_cast<std::int64_t>(at / static_cast<std::size_t>(read.width)) -
+                           choice.picture_origin.y + choice.original_origin.y;
+    if (x < 0 || y < 0 || x >= original.width || y >= original.height) return std::nullopt;
+    const std::size_t there = static_cast<std::size_t>(y) * static_cast<std::size_t>(original.width) +
+                              static_cast<std::size_t>(x);
     if (!original.drawn[there]) return std::nullopt;
     return original.pixels[there];
 }
 
-bool transparent(const ReadPicture& read, const ColourChoice& choice, std::size_t at)
+bool own_transparent(const ReadPicture& read, const ColourChoice& choice, std::size_t at)
 {
-    return read.bmp ? read.indices[at] == choice.background : read.rgba[RGBA_BYTES * at + 3] == 0;
+    return read.bmp ? read.indices[at] == choice.background
+                    : read.rgba[RGBA_BYTES * at + 3] < choice.alpha_threshold;
+}
+
+bool keyed(const ReadPicture& read, const ColourChoice& choice, std::size_t at)
+{
+    if (choice.key == nullptr) return false;
+    const ColourKey& key = *choice.key;
+    if (key.by_index && read.indexed) return read.indices[at] == key.index;
+    const std::uint8_t* rgb = &read.rgba[RGBA_BYTES * at];
+    const std::uint8_t* wanted = key.by_index ? &choice.colours[3 * std::size_t{key.index}] : key.rgb.data();
+    return std::equal(rgb, rgb + 3, wanted);
 }
 
 }  // namespace
@@ -106,7 +121,7 @@ MatchedPicture match_colours(const ReadPicture& read, const ColourChoice& choice
     const bool keep_indices = palette_is_the_exports(read, choice.colours);
     ColourMatcher matcher(choice.colours);
     for (std::size_t at = 0; at < picture.pixels.size(); ++at) {
-        if (transparent(read, choice, at)) {
+        if (own_transparent(read, choice, at) || keyed(read, choice, at)) {
             picture.pixels[at] = choice.background;
             continue;
         }
@@ -116,7 +131,7 @@ MatchedPicture match_colours(const ReadPicture& read, const ColourChoice& choice
             continue;
         }
         const std::uint8_t* rgb = &read.rgba[RGBA_BYTES * at];
-        if (const auto index = matcher.exact(rgb, original_index(choice.original, read, at))) {
+        if (const auto index = matcher.exact(rgb, original_index(choice, read, at))) {
             picture.pixels[at] = *index;
             continue;
         }
@@ -130,6 +145,14 @@ MatchedPicture match_colours(const ReadPicture& read, const ColourChoice& choice
         ++matched.nearest;
     }
     return matched;
+}
+
+bool has_own_transparency(const ReadPicture& read, const ColourChoice& choice)
+{
+    const auto pixels = static_cast<std::size_t>(read.width) * static_cast<std::size_t>(read.height);
+    for (std::size_t at = 0; at < pixels; ++at)
+        if (own_transparent(read, choice, at)) return true;
+    return false;
 }
 
 bool same_as_exported(const IndexedPicture& picture, const ReadPicture& read, const ColourChoice& choice)

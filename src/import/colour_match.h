@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "catalog/grab_chunk.h"
 #include "catalog/sprite_picture.h"
 #include "import/picture_reader.h"
+#include "import/transparency_rule.h"
 #include "render/palette.h"
 #include "render/sprite_encoder.h"
 
@@ -14,9 +16,15 @@ namespace glymr {
 
 struct ColourChoice {
     const WideColours& colours;    // the palette's 8-bit colours
-    const SpritePicture& original; // what the record draws now, laid out as the picture is
+    const SpritePicture& original; // what the record draws now
     std::uint8_t background = 0;   // the index of undrawn pixels in a BMP
     bool nearest = false;          // colours not in the palette take the nearest one
+    std::uint8_t alpha_threshold = DEFAULT_ALPHA_THRESHOLD;  // 1 to 255
+    const ColourKey* key = nullptr;  // a colour that is not drawn either
+    // Where the sprite's origin lies in the picture read and in `original`:
+    // pixels the same way from both are the same pixel of the sprite.
+    PictureOrigin picture_origin{};
+    PictureOrigin original_origin{};
 };
 
 struct MatchedPicture {
@@ -25,14 +33,20 @@ struct MatchedPicture {
     std::string problem;       // empty when every pixel found its index
 };
 
-// Transparent pixels (alpha 0, or a BMP's background index) are not drawn;
-// every other pixel is drawn with its index. Where several indices share a
-// colour, the one the record has at that pixel is taken, else the lowest.
+// Pixels of alpha below the threshold, a BMP's background
+// index, or the key's colour are not drawn; every other pixel is drawn with
+// its index. Where several indices share a colour, the one the record has at
+// that pixel is taken, else the lowest.
 MatchedPicture match_colours(const ReadPicture& read, const ColourChoice& choice);
+
+// Whether some pixel of `read` is undrawn by its own transparency (alpha,
+// or a BMP's background index), the key left aside.
+bool has_own_transparency(const ReadPicture& read, const ColourChoice& choice);
 
 // Whether `picture` is what the export wrote for `original`: the same
 // size, and for a PNG the same pixels drawn with the same indices; for a
-// BMP every pixel's index, the undrawn ones in the background index.
+// BMP every pixel's index, the undrawn ones in the background index. The
+// origins are the caller's to compare.
 bool same_as_exported(const IndexedPicture& picture, const ReadPicture& read, const ColourChoice& choice);
 
 }  // namespace glymr

@@ -48,10 +48,16 @@ WorkBudget import_budget(std::int64_t data_bytes, std::int64_t manifest_bytes)
     return budget;
 }
 
+void say_warning(const Console& warnings, const std::string& message)
+{
+    say_program_error(warnings, IMPORT_PROGRAM, "warning: " + message);
+}
+
 // Reads every row, a row naming the same picture for the same record as an
-// earlier one only once. False after saying what was wrong with any of them.
+// earlier one only once, saying what is worth a word. False after saying
+// what was wrong with any of them.
 bool read_rows(const std::vector<ManifestEntry>& entries, const ImportContext& context, WorkBudget& budget,
-               std::vector<Row>& rows, const Console& errors)
+               std::vector<Row>& rows, const Console& errors, const Console& warnings)
 {
     std::map<std::pair<std::int32_t, std::string>, std::size_t> read_before;
     bool failed = false;
@@ -59,6 +65,8 @@ bool read_rows(const std::vector<ManifestEntry>& entries, const ImportContext& c
         rows[i].entry = &entries[i];
         const auto [earlier, fresh] = read_before.emplace(std::pair{entries[i].offset, entries[i].picture}, i);
         rows[i].result = fresh ? import_row(entries[i], context, budget) : rows[earlier->second].result;
+        if (fresh)
+            for (const std::string& warning : rows[i].result.warnings) say_warning(warnings, warning);
         if (rows[i].result.problem.empty()) continue;
         if (fresh) say_program_error(errors, IMPORT_PROGRAM, rows[i].result.problem);
         failed = true;
@@ -96,10 +104,11 @@ int import_file(const ImportOptions& options, const ImportWorld& world)
         !problem.empty())
         return fail(world, problem);
 
-    const ImportContext context{data.image, *data.directory, folder, palette.colours, options.nearest, world.fs};
+    const ImportContext context{
+        data.image, *data.directory, folder, palette.colours, options.nearest, world.fs, options.transparency};
     WorkBudget budget = import_budget(data.image.size, manifest_bytes);
     std::vector<Row> rows(entries.size());
-    if (!read_rows(entries, context, budget, rows, world.errors))
+    if (!read_rows(entries, context, budget, rows, world.errors, world.warnings))
         return fail(world, options.file + ": nothing written");
     Layout layout;
     if (std::string problem = pair_shared_records(rows); !problem.empty()) return fail(world, problem);

@@ -11,7 +11,8 @@ namespace glymr {
 
 struct ImportWorld {
     const Console& out;     // what changes, and the summary
-    const Console& errors;  // standard error
+    const Console& errors;    // standard error
+    const Console& warnings;  // standard error, unless --quiet
     FileSystem& fs;
 };
 

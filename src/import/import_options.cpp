@@ -27,14 +27,23 @@ void set_flag(std::string_view option, ImportOptions& options)
         options.version = true;
 }
 
-// Takes the value of --out or --palette; empty, or what is wrong.
+// Takes the value of an option that has one; empty, or what is wrong.
 std::string take_value(std::string_view option, const std::string& value, ImportOptions& options)
 {
     if (value.empty()) return std::string(option) + " needs a value";
-    if (option == "--out")
+    if (option == "--transparent") {
+        ColourKey key;
+        if (std::string problem = parse_colour_key(value, key); !problem.empty()) return problem;
+        options.transparency.key = key;
+    } else if (option == "--alpha-threshold") {
+        const auto threshold = whole_number(value, 1, 255);
+        if (!threshold) return "--alpha-threshold takes a whole number from 1 to 255, not '" + value + "'";
+        options.transparency.alpha_threshold = static_cast<std::uint8_t>(*threshold);
+    } else if (option == "--out") {
         options.out = value;
-    else
+    } else {
         options.palette = value;
+    }
     return "";
 }
 

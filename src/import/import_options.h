@@ -1,10 +1,11 @@
 #pragma once
 // The importer's command line: the data file, the folder of its pictures,
-// where the result goes, and how colours are matched.
+// where the result goes, and how colours and transparency are read.
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "import/transparency_rule.h"
 #include "system/command_line.h"
 
 namespace glymr {
@@ -16,6 +17,7 @@ struct ImportOptions {
     bool in_place = false;
     std::string palette;   // empty: the one the manifest names
     bool nearest = false;
+    TransparencyRule transparency;
     bool force = false;
     bool any_name = false;  // NEWFILE may have a name that makes it read as another kind
     bool dry_run = false;
@@ -34,6 +36,10 @@ inline constexpr CommandLineOption IMPORT_OPTIONS[] = {
      "WC1, WC2, WC3, WC4, ARM, PRIV1, VGA or a palette file\n"
      "(default: the palette the manifest names)"},
     {"--nearest", "", "match colours not in the palette to the nearest one"},
+    {"--transparent", "COLOUR",
+     "COLOUR (#RRGGBB, or index:N) is undrawn in changed\n"
+     "pictures saved with no transparency of their own"},
+    {"--alpha-threshold", "N", "alpha below N (1..255, default 128) is undrawn"},
     {"--force", "", "replace NEWFILE or DATAFILE.bak when it exists"},
     {"--any-name", "",
      "write NEWFILE even when its name makes it read as\n"

@@ -90,8 +90,8 @@ std::optional<std::vector<ExpectedRecord>> expected_records(const std::vector<Ro
         ExpectedRecord record{row.entry->offset, row.result.old_end};
         if (row.result.changed) {
             record.picture = &row.result.picture;
-            record.origin_x = row.entry->origin_x;
-            record.origin_y = row.entry->origin_y;
+            record.origin_x = row.result.origin.x;
+            record.origin_y = row.result.origin.y;
         }
         records.push_back(record);
     }

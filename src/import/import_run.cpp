@@ -22,7 +22,8 @@ int run_import(const std::vector<std::string>& args, const ImportStreams& stream
     }
     std::ostringstream unsaid;
     const Console out{options.quiet ? static_cast<std::ostream&>(unsaid) : streams.out};
-    return import_file(options, ImportWorld{out, errors, fs}) == 0 ? IMPORT_WRITTEN : IMPORT_FAILED;
+    const Console warnings{options.quiet ? static_cast<std::ostream&>(unsaid) : streams.errors};
+    return import_file(options, ImportWorld{out, errors, warnings, fs}) == 0 ? IMPORT_WRITTEN : IMPORT_FAILED;
 }
 
 }  // namespace glymr

@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 
 #include "palette/png_memory.h"
 
@@ -26,6 +27,27 @@ bool too_large(std::uint64_t width, std::uint64_t height)
 struct PngRows {
     std::vector<png_bytep> pointers;
 };
+
+// The first grAb chunk, copied out before libpng frees it.
+struct GrabFound {
+    bool found = false;
+    std::size_t size = 0;
+    std::array<std::uint8_t, GRAB_CHUNK_BYTES> data{};
+};
+
+// Only the grAb chunk is kept of the chunks libpng does not know; it may
+// stand before the pixels, as written, or behind them.
+void find_grab(png_structp png, png_infop info, GrabFound& grab)
+{
+    png_unknown_chunkp chunks = nullptr;
+    const int count = png_get_unknown_chunks(png, info, &chunks);
+    for (int i = 0; i < count && !grab.found; ++i) {
+        if (!std::equal(GRAB_CHUNK_NAME.begin(), GRAB_CHUNK_NAME.end() - 1, chunks[i].name)) continue;
+        grab.found = true;
+        grab.size = chunks[i].size;
+        std::copy_n(chunks[i].data, std::min(grab.size, grab.data.size()), grab.data.begin());
+    }
+}
 
 // Sizes the picture's storage and points one row pointer at each of its rows.
 bool prepare_rows(ReadPicture& picture, PngRows& rows, std::size_t row_bytes)
@@ -71,7 +93,8 @@ void keep_palette(png_structp png, png_infop info, ReadPicture& picture, std::ve
 }
 
 // No object with a destructor lives in this frame.
-bool decode_png(PngMemory& source, ReadPicture& picture, PngRows& rows, std::vector<std::uint8_t>& alpha)
+bool decode_png(PngMemory& source, ReadPicture& picture, PngRows& rows, std::vector<std::uint8_t>& alpha,
+                GrabFound& grab)
 {
     png_structp png = start_png_read(source);
     if (png == nullptr) return false;
@@ -85,6 +108,7 @@ bool decode_png(PngMemory& source, ReadPicture& picture, PngRows& rows, std::vec
         return false;
     }
     png_set_user_limits(png, MAX_SIDE, MAX_SIDE);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, GRAB_CHUNK_NAME.data(), 1);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
@@ -97,7 +121,8 @@ bool decode_png(PngMemory& source, ReadPicture& picture, PngRows& rows, std::vec
     png_read_update_info(png, info);
     if (!prepare_rows(picture, rows, png_get_rowbytes(png, info))) png_error(png, "unexpected row layout");
     png_read_image(png, rows.pointers.data());
-    png_read_end(png, nullptr);
+    png_read_end(png, info);
+    find_grab(png, info, grab);
     png_destroy_read_struct(&png, &info, nullptr);
     return true;
 }
@@ -125,8 +150,15 @@ std::string read_png(std::span<const std::uint8_t> bytes, ReadPicture& picture)
     source.size = bytes.size();
     PngRows rows;
     std::vector<std::uint8_t> alpha;
-    if (!decode_png(source, picture, rows, alpha))
+    GrabFound grab;
+    if (!decode_png(source, picture, rows, alpha, grab))
         return source.reason[0] == 0 ? "not a PNG libpng can read" : "PNG: " + std::string(source.reason.data());
+    if (grab.found) {
+        if (grab.size != GRAB_CHUNK_BYTES)
+            return "its grAb chunk holds " + std::to_string(grab.size) + " bytes, not the " +
+                   std::to_string(GRAB_CHUNK_BYTES) + " of an origin";
+        picture.origin = read_grab_chunk_data(grab.data);
+    }
     return picture.indexed ? colour_indexed(picture, alpha) : "";
 }
 

@@ -1,11 +1,15 @@
 #pragma once
 // Pictures coming back from a paint program: PNG of any colour type and bit
 // depth libpng reads, and 8-bit BMP as the exporter writes it, each read
-// into 8-bit colours with alpha, and for indexed pictures their indices.
+// into 8-bit colours with alpha, and for indexed pictures their indices; a
+// PNG's origin from its grAb chunk.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "catalog/grab_chunk.h"
 
 namespace glymr {
 
@@ -21,6 +25,7 @@ struct ReadPicture {
     std::vector<std::uint8_t> indices;  // indexed only, one a pixel
     std::vector<std::uint8_t> palette;  // indexed only: red, green, blue of each entry listed
     bool bmp = false;                   // a BMP, which has no transparency of its own
+    std::optional<PictureOrigin> origin;  // a PNG's grAb chunk, the first where there are several
 };
 
 // Empty when `bytes` are a PNG or BMP picture read into `picture`;

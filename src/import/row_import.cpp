@@ -1,12 +1,17 @@
 #include "import/row_import.h"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 #include "catalog/data_file.h"
+#include "catalog/record_scan.h"
 #include "catalog/sprite_picture.h"
 #include "import/colour_match.h"
 #include "import/picture_reader.h"
+#include "render/screen.h"
+#include "render/sprite_reader.h"
+#include "render/sprite_walk.h"
 
 namespace glymr {
 
@@ -36,11 +41,10 @@ std::string check_row(const ManifestEntry& entry, const ImageDirectory& director
     if (scale > 1 && entry.width == scale * layout.width() && entry.height == scale * layout.height())
         return row_name(entry) + " was exported with --scale " + std::to_string(scale) +
                "; only pictures at their own size can go back";
-    if (entry.width != layout.width() || entry.height != layout.height() || entry.origin_x != layout.origin_x() ||
-        entry.origin_y != layout.origin_y())
+    // The origin is the user's to move, in the manifest as in the picture.
+    if (entry.width != layout.width() || entry.height != layout.height())
         return mismatch(entry, "the record's picture is " + std::to_string(layout.width()) + " x " +
-                                   std::to_string(layout.height()) + " with its origin at (" +
-                                   std::to_string(layout.origin_x()) + ", " + std::to_string(layout.origin_y()) + ")");
+                                   std::to_string(layout.height()));
     if (layout.area() > MAX_IMPORT_PIXELS) return mismatch(entry, "the record's picture is too large");
     return "";
 }
@@ -61,14 +65,66 @@ std::string read_picture_file(const ManifestEntry& entry, const ImportContext& c
     return "";
 }
 
-// A picture of the record's own size keeps the record's declared area.
-void keep_declared_area(ByteString& record, const SpriteHeader& header)
+// A picture of the record's own size keeps the record's declared area where
+// it lay on the picture, as long as the area still holds the origin.
+void keep_declared_area(ByteString& record, const SpriteHeader& header, PictureOrigin exported, PictureOrigin origin)
 {
-    const std::uint16_t words[] = {header.right, header.left, header.top, header.bottom};
+    const std::int64_t dx = std::int64_t{origin.x} - exported.x;
+    const std::int64_t dy = std::int64_t{origin.y} - exported.y;
+    const std::int64_t reach[] = {header.right - dx, header.left + dx, header.top + dy, header.bottom - dy};
+    if (std::any_of(std::begin(reach), std::end(reach), [](std::int64_t r) { return r < 0 || r > 0xFFFF; })) return;
     for (std::size_t i = 0; i < 4; ++i) {
-        record[2 * i] = static_cast<std::uint8_t>(words[i] & 0xFF);
-        record[2 * i + 1] = static_cast<std::uint8_t>(words[i] >> 8);
+        record[2 * i] = static_cast<std::uint8_t>(reach[i] & 0xFF);
+        record[2 * i + 1] = static_cast<std::uint8_t>(reach[i] >> 8);
     }
+}
+
+std::string place(PictureOrigin origin)
+{
+    return "(" + std::to_string(origin.x) + ", " + std::to_string(origin.y) + ")";
+}
+
+// The origin the new record is drawn around: the picture's grAb chunk's,
+// unless that still says what the export wrote while the manifest row moved it.
+PictureOrigin chosen_origin(const ReadPicture& read, const ManifestEntry& entry, PictureOrigin exported,
+                            std::vector<std::string>& warnings)
+{
+    const PictureOrigin listed{entry.origin_x, entry.origin_y};
+    if (!read.origin || (*read.origin == exported && listed != exported)) return listed;
+    if (listed != exported && listed != *read.origin)
+        warnings.push_back(entry.picture + ": its grAb chunk puts the origin at " + place(*read.origin) +
+                           ", manifest.json at " + place(listed) + "; the grAb chunk's is taken");
+    return *read.origin;
+}
+
+// The words a changed picture is worth: a canvas resized around an origin
+// left where it was, a box drawn over whole, and a sprite larger than the screen.
+void warn_of_changes(const ManifestEntry& entry, const SpriteLayout& layout, const SpritePicture& original,
+                     RowResult& result)
+{
+    const IndexedPicture& picture = result.picture;
+    if ((picture.width != layout.width() || picture.height != layout.height()) &&
+        result.origin == PictureOrigin{layout.origin_x(), layout.origin_y()})
+        result.warnings.push_back(entry.picture + ": now " + std::to_string(picture.width) + " x " +
+                                  std::to_string(picture.height) + ", was " + std::to_string(layout.width()) + " x " +
+                                  std::to_string(layout.height()) + ", with the origin still at " +
+                                  place(result.origin) + " from its top left corner; if the art moved on the " +
+                                  "canvas, give the origin's new place as origin_x, origin_y in manifest.json");
+    if (std::all_of(picture.drawn.begin(), picture.drawn.end(), [](bool drawn) { return drawn; }) &&
+        std::find(original.drawn.begin(), original.drawn.end(), 0) != original.drawn.end())
+        result.warnings.push_back(entry.picture +
+                                  ": drawn over its whole box: was its background flattened? see --transparent");
+    FileImage record;
+    record.data = result.record;
+    record.size = static_cast<std::int32_t>(record.data.size());
+    SpriteReader reader(record, 0);
+    const SpriteHeader h = read_sprite_header(reader);
+    if (!fits_the_screen(h))
+        result.warnings.push_back(entry.picture + ": its extents (right " + std::to_string(h.right) + ", left " +
+                                  std::to_string(h.left) + ", top " + std::to_string(h.top) + ", bottom " +
+                                  std::to_string(h.bottom) + ") make it " + std::to_string(h.left + h.right + 1) +
+                                  " x " + std::to_string(h.top + h.bottom + 1) + ", beyond the " +
+                                  std::to_string(SCREEN_WIDTH) + " x " + std::to_string(SCREEN_HEIGHT) + " screen");
 }
 
 RowResult over_budget(const ManifestEntry& entry, const WorkBudget& budget)
@@ -97,25 +153,40 @@ RowResult import_row(const ManifestEntry& entry, const ImportContext& context, W
     if (!result.problem.empty()) return result;
 
     const SpritePicture original = paint_sprite(context.image, entry.offset, layout);
-    const ColourChoice choice{context.colours, original, entry.background.value_or(0), context.nearest};
+    const PictureOrigin exported{layout.origin_x(), layout.origin_y()};
+    result.origin = chosen_origin(read, entry, exported, result.warnings);
+    ColourChoice choice{context.colours, original, entry.background.value_or(0), context.nearest,
+                        context.transparency.alpha_threshold, nullptr, result.origin, exported};
     MatchedPicture matched = match_colours(read, choice);
+    // A moved origin moves the sprite, whatever its pixels.
+    const auto unchanged = [&] {
+        return matched.problem.empty() && result.origin == exported && same_as_exported(matched.picture, read, choice);
+    };
+    if (unchanged()) return result;
+    // The key stands in for the transparency of a picture saved without any;
+    // a picture that is the export's without it stays as it is.
+    if (context.transparency.key && !has_own_transparency(read, choice)) {
+        choice.key = &*context.transparency.key;
+        matched = match_colours(read, choice);
+        if (unchanged()) return result;
+    }
     if (!matched.problem.empty()) {
         result.problem = (context.folder / entry.picture).string() + ": " + matched.problem;
         return result;
     }
-    if (same_as_exported(matched.picture, read, choice)) return result;
 
     result.changed = true;
     result.nearest = matched.nearest;
     try {
-        result.record = encode_sprite(matched.picture, entry.origin_x, entry.origin_y);
+        result.record = encode_sprite(matched.picture, result.origin.x, result.origin.y);
     } catch (const std::invalid_argument& error) {
         result.problem = (context.folder / entry.picture).string() + ": " + error.what();
         return result;
     }
     if (read.width == layout.width() && read.height == layout.height())
-        keep_declared_area(result.record, layout.header);
+        keep_declared_area(result.record, layout.header, exported, result.origin);
     result.picture = std::move(matched.picture);
+    warn_of_changes(entry, layout, original, result);
     return result;
 }
 

@@ -5,13 +5,16 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "data/container_writer.h"
 #include "data/directory.h"
 #include "data/file_image.h"
 #include "system/file_system.h"
 #include "data/work_budget.h"
+#include "catalog/grab_chunk.h"
 #include "catalog/manifest_reader.h"
+#include "import/transparency_rule.h"
 #include "render/palette.h"
 #include "render/sprite_encoder.h"
 
@@ -24,21 +27,28 @@ struct ImportContext {
     const WideColours& colours;
     bool nearest = false;
     FileSystem& fs;
+    TransparencyRule transparency{};
 };
 
 struct RowResult {
     std::string problem;  // empty when the row could be read
     bool changed = false;
     std::int32_t old_end = 0;  // where the record ends now
-    // Changed rows: what the new record must draw, and the record.
+    // Changed rows: what the new record must draw, around which pixel of
+    // it, and the record.
     IndexedPicture picture;
+    PictureOrigin origin;
     ByteString record;
     std::int64_t nearest = 0;  // pixels given the nearest colour
+    // What is worth a word though the row can go in, each naming the picture.
+    std::vector<std::string> warnings;
 };
 
-// Each row pays from `budget` for the walk of its record and the pixels of
-// the record and the picture, before it paints or matches them; one that
-// finds the budget spent is refused.
+// The picture's origin is its grAb chunk's, or the manifest row's where the
+// picture has none or it still says what the export wrote. Each row pays
+// from `budget` for the walk of its record and the pixels of the record and
+// the picture, before it paints or matches them; one that finds the budget
+// spent is refused.
 RowResult import_row(const ManifestEntry& entry, const ImportContext& context, WorkBudget& budget);
 
 }  // namespace glymr

@@ -1,10 +1,20 @@
 #include "system/command_line.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "glymr_version.h"
 
 namespace glymr {
+
+std::optional<std::int64_t> whole_number(std::string_view text, std::int64_t lowest, std::int64_t highest)
+{
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < lowest || value > highest)
+        return std::nullopt;
+    return value;
+}
 
 namespace {
 

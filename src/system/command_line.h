@@ -3,7 +3,9 @@
 // their options, the usage text it gives, the walk over the arguments, the
 // version line and the short answer to a command line they do not understand.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -60,6 +62,10 @@ struct CommandLineGrammar {
 // otherwise the first thing wrong: an unknown option, an option without its
 // value, or what a handler said.
 std::string walk_command_line(const std::vector<std::string>& args, const CommandLineGrammar& grammar);
+
+// An option's value as a whole number in [lowest, highest], written in
+// decimal and nothing else; empty otherwise.
+std::optional<std::int64_t> whole_number(std::string_view text, std::int64_t lowest, std::int64_t highest);
 
 // "glymr-export (Glymmer) 4.0" and a line end: all that --version prints.
 std::string version_line(std::string_view program);

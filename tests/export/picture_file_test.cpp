@@ -48,7 +48,9 @@ std::unique_ptr<Written> write_and_read(const SpritePicture& picture, std::int32
     auto written = std::make_unique<Written>();
     std::ostringstream errors;
     const auto path = written->dir / "sprite.png";
-    EXPECT_EQ(write_png_picture(path, picture, widen_palette(WC1), scale, SaveMode::create_new, Console{errors}), 0);
+    EXPECT_EQ(
+        write_png_picture(path, picture, widen_palette(WC1), scale, std::nullopt, SaveMode::create_new, Console{errors}),
+        0);
     written->errors = errors.str();
     written->png = testing::read_png(path);
     return written;
@@ -147,9 +149,9 @@ TEST(PngPicture, AnExistingFileIsLeftAlone)
     TempDir dir;
     testing::write_file(dir / "sprite.png", {1, 2, 3});
     std::ostringstream errors;
-    EXPECT_EQ(
-        write_png_picture(dir / "sprite.png", picture_of(SMALL_SPRITE), widen_palette(WC1), 1, SaveMode::create_new, Console{errors}),
-        -1);
+    EXPECT_EQ(write_png_picture(dir / "sprite.png", picture_of(SMALL_SPRITE), widen_palette(WC1), 1, std::nullopt,
+                                SaveMode::create_new, Console{errors}),
+              -1);
     EXPECT_EQ(testing::read_file(dir / "sprite.png"), (Bytes{1, 2, 3}));
     EXPECT_EQ(errors.str(), "glymr-export: " + (dir / "sprite.png").string() +
                                 " already exists; not overwritten (--force replaces it)\n");
