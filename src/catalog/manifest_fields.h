@@ -24,6 +24,7 @@ struct FieldSpec {
 };
 
 inline constexpr std::int64_t MAX_U16_FIELD = std::numeric_limits<std::uint16_t>::max();
+inline constexpr std::int64_t MIN_I32_FIELD = std::numeric_limits<std::int32_t>::min();
 
 inline constexpr std::array<FieldSpec, 17> MANIFEST_FIELDS{{
     {"picture", true},
@@ -34,8 +35,9 @@ inline constexpr std::array<FieldSpec, 17> MANIFEST_FIELDS{{
     {"left", false, 0, MAX_U16_FIELD},
     {"top", false, 0, MAX_U16_FIELD},
     {"bottom", false, 0, MAX_U16_FIELD},
-    {"origin_x"},
-    {"origin_y"},
+    // An origin moved by hand may lie left of or above its picture.
+    {"origin_x", false, MIN_I32_FIELD},
+    {"origin_y", false, MIN_I32_FIELD},
     {"width", false, 1},
     {"height", false, 1},
     {"rows"},

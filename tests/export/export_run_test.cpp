@@ -12,6 +12,7 @@
 #include "export/export_options.h"
 #include "export/png_read.h"
 #include "render/sprite_record.h"
+#include "support/png_chunks.h"
 #include "support/test_support.h"
 
 namespace glymr {
@@ -79,6 +80,40 @@ TEST_F(ExportRun, WritesAPictureForEveryDirectoryEntryAndTheManifests)
         EXPECT_EQ(std::to_string(png.height), row[11]);
     }
     EXPECT_TRUE(std::filesystem::exists(out() / "manifest.json"));
+}
+
+// The origin travels in the picture: one grAb chunk before the pixels,
+// holding the manifest's origin_x and origin_y, scale included. The sheet,
+// of many sprites, has none.
+TEST_F(ExportRun, EveryPictureHoldsTheManifestsOriginInAGrabChunkBeforeItsPixels)
+{
+    for (const std::int32_t scale : {1, 3}) {
+        SCOPED_TRACE(scale);
+        const std::filesystem::path folder = dir_ / ("scale" + std::to_string(scale));
+        ASSERT_EQ(run({file(), "--scale", std::to_string(scale), "--sheet", "--out", folder.string()}).status,
+                  EXPORT_ALL_WRITTEN);
+        const std::vector<std::string> csv = lines_of(folder / "manifest.csv");
+        for (std::size_t i = 1; i < csv.size(); ++i) {
+            const std::vector<std::string> row = fields_of(csv[i]);
+            SCOPED_TRACE(row[0]);
+            const PictureOrigin origin{std::stoi(row[8]), std::stoi(row[9])};
+            const auto expected = grab_chunk_data(origin);
+            const std::vector<testing::PngChunk> chunks = testing::png_chunks(testing::read_file(folder / row[0]));
+            const auto named = [&](const std::string& name) {
+                return std::find_if(chunks.begin(), chunks.end(),
+                                    [&](const testing::PngChunk& chunk) { return chunk.name == name; });
+            };
+            const auto grab = named("grAb");
+            ASSERT_NE(grab, chunks.end());
+            EXPECT_LT(grab, named("IDAT"));
+            EXPECT_EQ(grab->data, Bytes(expected.begin(), expected.end()));
+            EXPECT_EQ(std::count_if(chunks.begin(), chunks.end(),
+                                    [](const testing::PngChunk& chunk) { return chunk.name == "grAb"; }),
+                      1);
+        }
+        for (const testing::PngChunk& chunk : testing::png_chunks(testing::read_file(folder / "FIGHTER_sheet.png")))
+            EXPECT_NE(chunk.name, "grAb");
+    }
 }
 
 TEST_F(ExportRun, ScanAddsTheHiddenSpriteMarkedAsFoundByScan)

@@ -48,9 +48,9 @@ std::unique_ptr<Written> write_and_read(const SpritePicture& picture, std::int32
     auto written = std::make_unique<Written>();
     std::ostringstream errors;
     const auto path = written->dir / "sprite.png";
-    EXPECT_EQ(
-        write_png_picture(path, picture, widen_palette(WC1), scale, std::nullopt, SaveMode::create_new, Console{errors}),
-        0);
+    const Console console{errors};
+    EXPECT_EQ(write_png_picture(path, picture, widen_palette(WC1), scale, std::nullopt, SaveMode::create_new, console),
+              0);
     written->errors = errors.str();
     written->png = testing::read_png(path);
     return written;

@@ -95,5 +95,61 @@ TEST(ColourMatch, BmpPixelsOfTheBackgroundIndexAreNotDrawn)
     EXPECT_TRUE(same_as_exported(matched.picture, read, choice));
 }
 
+
+// A picture grown one column on the left, its origin moved with it: pixel
+// (1, 0) is the record's pixel (0, 0), so it keeps the record's 9 among the
+// indices of its colour; pixel (2, 0) lies where the record draws nothing.
+TEST(ColourMatch, TheRecordsIndexIsLookedUpThroughBothOrigins)
+{
+    const WideColours colours = greys_with_duplicates();
+    const SpritePicture original = original_row({9, -1});
+    const ReadPicture read = rgba_row({{0, 0, 0, 0}, {50, 50, 50, 255}, {50, 50, 50, 255}});
+    ColourChoice choice{colours, original};
+    choice.picture_origin = {1, 0};
+    const MatchedPicture matched = match_colours(read, choice);
+    ASSERT_EQ(matched.problem, "");
+    EXPECT_EQ(matched.picture.drawn, (std::vector<bool>{false, true, true}));
+    EXPECT_EQ(matched.picture.pixels[1], 9);
+    EXPECT_EQ(matched.picture.pixels[2], 2);
+}
+
+struct UndrawnCase {
+    std::string name;
+    std::uint8_t alpha_threshold;
+    std::optional<ColourKey> key;
+    bool indexed;
+    std::vector<bool> drawn;
+};
+
+// Five pixels: alpha 0, 1, 127 and 128 in grey 30, then an opaque grey 50
+// (entries 2, 5 and 9); indexed, their indices are 30, 30, 30, 30 and 5.
+TEST(ColourMatch, AlphaBelowTheThresholdAndTheKeysColourAreNotDrawn)
+{
+    const WideColours colours = greys_with_duplicates();
+    const SpritePicture original = original_row({-1, -1, -1, -1, -1});
+    for (const UndrawnCase& c : std::vector<UndrawnCase>{
+             {"DefaultThreshold", DEFAULT_ALPHA_THRESHOLD, {}, false, {false, false, false, true, true}},
+             {"ThresholdOne", 1, {}, false, {false, true, true, true, true}},
+             {"KeyColour", 1, ColourKey{false, 0, {50, 50, 50}}, false, {false, true, true, true, false}},
+             {"KeyIndexIsThePalettesColour", 1, ColourKey{true, 9, {}}, false, {false, true, true, true, false}},
+             {"KeyIndexIsThePicturesOwn", 1, ColourKey{true, 9, {}}, true, {false, true, true, true, true}},
+             {"KeyIndexOfTheIndexedPicture", 1, ColourKey{true, 5, {}}, true, {false, true, true, true, false}},
+         }) {
+        SCOPED_TRACE(c.name);
+        ReadPicture read = rgba_row({{30, 30, 30, 0}, {30, 30, 30, 1}, {30, 30, 30, 127}, {30, 30, 30, 128},
+                                     {50, 50, 50, 255}});
+        if (c.indexed) {
+            read.indexed = true;
+            read.indices = {30, 30, 30, 30, 5};
+        }
+        ColourChoice choice{colours, original};
+        choice.alpha_threshold = c.alpha_threshold;
+        choice.key = c.key ? &*c.key : nullptr;
+        const MatchedPicture matched = match_colours(read, choice);
+        ASSERT_EQ(matched.problem, "");
+        EXPECT_EQ(matched.picture.drawn, c.drawn);
+    }
+}
+
 }  // namespace
 }  // namespace glymr

@@ -7,7 +7,9 @@
 #include "palette/palettes.h"
 #include "import/import_fixtures.h"
 #include "catalog/manifest_reader.h"
+#include "import/import_options.h"
 #include "import/row_import.h"
+#include "support/png_chunks.h"
 
 namespace glymr::testing {
 namespace {
@@ -108,7 +110,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "\"picture\" is not a file name"},
         Refusal{"PictureNotAPicture",
                 [](const ImportFailure& t) { write_file(t.picture(1), {'G', 'I', 'F', '8'}); },
-                "neither a PNG nor a BMP picture"}),
+                "neither a PNG nor a BMP picture"},
+        Refusal{"GrabChunkOfTheWrongLength",
+                [](const ImportFailure& t) {
+                    write_file(t.picture(1), with_grab_data(read_file(t.picture(1)), {0, 1, 2, 3}));
+                },
+                "FIGHTER_0001.png: its grAb chunk holds 4 bytes, not the 8 of an origin"}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return info.param.name; });
 
 TEST_F(ImportFailure, NearestTakesAColourNotInThePaletteAndCountsIt)
@@ -227,10 +234,40 @@ TEST(ImportCommandLine, RefusesWhatItCannotDo)
              {{"A.WC1", "F", "G", "--in-place"}, "unexpected argument 'G'"},
              {{"A.WC1", "--in-place", "--frobnicate"}, "unknown option '--frobnicate'"},
              {{"A.WC1", "--out"}, "--out needs a value"},
+             {{"A.WC1", "--in-place", "--transparent", "red"},
+              "--transparent takes a colour as #RRGGBB or index:N (0 to 255), not 'red'"},
+             {{"A.WC1", "--in-place", "--transparent=#12345"}, "not '#12345'"},
+             {{"A.WC1", "--in-place", "--transparent=index:256"}, "not 'index:256'"},
+             {{"A.WC1", "--in-place", "--alpha-threshold", "0"},
+              "--alpha-threshold takes a whole number from 1 to 255, not '0'"},
          }) {
         const Ran ran = run_import_args(c.args);
         EXPECT_EQ(ran.status, IMPORT_BAD_COMMAND_LINE);
         EXPECT_NE(ran.err.find(c.message), std::string::npos) << ran.err;
+    }
+}
+
+TEST(ImportCommandLine, TakesTheTransparentColourInEachForm)
+{
+    struct Given {
+        std::vector<std::string> args;
+        ColourKey key;
+        std::uint8_t alpha_threshold;
+    };
+    for (const Given& c : std::vector<Given>{
+             {{"--transparent", "#Ff00fE"}, {false, 0, {255, 0, 254}}, DEFAULT_ALPHA_THRESHOLD},
+             {{"--transparent=00ff7f", "--alpha-threshold=255"}, {false, 0, {0, 255, 127}}, 255},
+             {{"--transparent", "index:7", "--alpha-threshold", "1"}, {true, 7, {}}, 1},
+         }) {
+        ImportOptions options;
+        std::vector<std::string> args{"A.WC1", "--in-place"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        ASSERT_EQ(parse_import_args(args, options), "");
+        ASSERT_TRUE(options.transparency.key);
+        EXPECT_EQ(options.transparency.key->by_index, c.key.by_index);
+        EXPECT_EQ(options.transparency.key->index, c.key.index);
+        EXPECT_EQ(options.transparency.key->rgb, c.key.rgb);
+        EXPECT_EQ(options.transparency.alpha_threshold, c.alpha_threshold);
     }
 }
 
