@@ -373,5 +373,34 @@ TEST(PaintProgramWarning, WhatIsLikelyAMistakeGetsAWarningNamingThePicture)
     }
 }
 
+
+// The box the viewer frames with `f` stays where it lay on the picture when
+// only the origin moves: three columns less on the right, three more on the left.
+TEST(PaintProgramOrigin, MovedAloneKeepsTheDeclaredAreaOnThePicture)
+{
+    TempDir dir;
+    const Bytes original = fighter_file(71).bytes;
+    write_file(dir / "FIGHTER.WC1", original);
+    ASSERT_EQ(run_exporter({(dir / "FIGHTER.WC1").string(), "--out", (dir / "p").string()}).status, 0);
+    const nlohmann::json rows = nlohmann::json::parse(read_file(dir / "p" / "manifest.json"));
+    const auto wide =
+        std::find_if(rows.begin(), rows.end(), [](const nlohmann::json& row) { return row.at("right") >= 3; });
+    ASSERT_NE(wide, rows.end());
+    const auto index = wide->at("index").get<std::size_t>();
+    const SpriteHeader before = measure_sprite(image_of(original), wide->at("offset")).header;
+    Canvas canvas{dir / "p", wide->at("picture"), {wide->at("origin_x"), wide->at("origin_y")}, 0, 0, {}, {}};
+    canvas.move_origin_in_manifest({canvas.origin.x + 3, canvas.origin.y});
+    const fs::path result = dir / "NEW.WC1";
+    ASSERT_EQ(run_import_args({(dir / "FIGHTER.WC1").string(), (dir / "p").string(), "--out", result.string()}).status,
+              IMPORT_WRITTEN);
+    const Bytes written = read_file(result);
+    const SpriteHeader after =
+        measure_sprite(image_of(written), read_back(written, "FIGHTER.WC1").offsets[index]).header;
+    EXPECT_EQ(after.right, before.right - 3);
+    EXPECT_EQ(after.left, before.left + 3);
+    EXPECT_EQ(after.top, before.top);
+    EXPECT_EQ(after.bottom, before.bottom);
+}
+
 }  // namespace
 }  // namespace glymr::testing
