@@ -227,6 +227,9 @@ async function check_export_against_native(page, file) {
       assert.ok(ours.equals(theirs), `${stem}: ${name}`);
       continue;
     }
+    // Pixels, not bytes: the canvas encodes PNG its own way, and without the
+    // grAb chunk of the sprite's origin that glymr-export adds; both
+    // manifests hold the origin, byte for byte.
     const [a, b] = [decode_png(ours), decode_png(theirs)];
     assert.deepEqual([a.width, a.height], [b.width, b.height], `${stem}: ${name} size`);
     assert.ok(a.rgba.equals(b.rgba), `${stem}: ${name} pixels`);
