@@ -1,13 +1,15 @@
 // The importer's reading of what a user hands it: manifest.json, and the
-// pictures (PNG of any kind, BMP) with their colours matched to a palette.
-// Beyond surviving, a manifest read is made only of rows that name a file
-// of the folder, and a picture read has the storage its size says, within
-// the importer's limit, and every pixel it marks drawn is one it does not
-// take for transparent.
+// pictures (PNG of any kind, with its grAb chunk; BMP) with their colours
+// matched to a palette. Beyond surviving, a manifest read is made only of
+// rows that name a file of the folder, and a picture read has the storage
+// its size says, within the importer's limit, and every pixel it marks
+// drawn is one it does not take for transparent.
 //
 // Input: byte 0 = settings (bit 0: a picture rather than a manifest; bit 1:
 // the nearest colour for colours not in the palette), byte 1 = a BMP's
-// background index; the rest = the file.
+// background index, or a PNG's alpha threshold (0 read as 1); the rest =
+// the file.
+#include <algorithm>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -32,7 +34,7 @@ void check_manifest(std::string_view text)
     }
 }
 
-void check_picture(std::span<const std::uint8_t> bytes, bool nearest, std::uint8_t background)
+void check_picture(std::span<const std::uint8_t> bytes, bool nearest, std::uint8_t setting)
 {
     using namespace glymr;
     ReadPicture read;
@@ -45,12 +47,13 @@ void check_picture(std::span<const std::uint8_t> bytes, bool nearest, std::uint8
 
     static const WideColours colours = widen_palette(VGA_DEFAULT);
     const SpritePicture nothing_drawn;
-    const MatchedPicture matched = match_colours(read, {colours, nothing_drawn, background, nearest});
+    const std::uint8_t threshold = std::max<std::uint8_t>(setting, 1);
+    const MatchedPicture matched = match_colours(read, {colours, nothing_drawn, setting, nearest, threshold});
     if (!matched.problem.empty()) return;
     fuzz::check(matched.picture.pixels.size() == area && matched.picture.drawn.size() == area,
                 "the matched picture has every pixel");
     for (std::size_t at = 0; at < area; ++at) {
-        const bool transparent = read.bmp ? read.indices[at] == background : read.rgba[4 * at + 3] == 0;
+        const bool transparent = read.bmp ? read.indices[at] == setting : read.rgba[4 * at + 3] < threshold;
         fuzz::check(matched.picture.drawn[at] == !transparent, "exactly the opaque pixels are drawn");
     }
     fuzz::check(nearest || matched.nearest == 0, "no nearest colour unless asked for");
