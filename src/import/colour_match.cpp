@@ -101,11 +101,13 @@ bool own_transparent(const ReadPicture& read, const ColourChoice& choice, std::s
                     : read.rgba[RGBA_BYTES * at + 3] < choice.alpha_threshold;
 }
 
-bool keyed(const ReadPicture& read, const ColourChoice& choice, std::size_t at)
+// An index names the pixels of that index in a picture whose indices are
+// kept, and the palette's colour of it in any other.
+bool keyed(const ReadPicture& read, const ColourChoice& choice, bool keep_indices, std::size_t at)
 {
     if (choice.key == nullptr) return false;
     const ColourKey& key = *choice.key;
-    if (key.by_index && read.indexed) return read.indices[at] == key.index;
+    if (key.by_index && keep_indices) return read.indices[at] == key.index;
     const std::uint8_t* rgb = &read.rgba[RGBA_BYTES * at];
     const std::uint8_t* wanted = key.by_index ? &choice.colours[3 * std::size_t{key.index}] : key.rgb.data();
     return std::equal(rgb, rgb + 3, wanted);
@@ -121,7 +123,7 @@ MatchedPicture match_colours(const ReadPicture& read, const ColourChoice& choice
     const bool keep_indices = palette_is_the_exports(read, choice.colours);
     ColourMatcher matcher(choice.colours);
     for (std::size_t at = 0; at < picture.pixels.size(); ++at) {
-        if (own_transparent(read, choice, at) || keyed(read, choice, at)) {
+        if (own_transparent(read, choice, at) || keyed(read, choice, keep_indices, at)) {
             picture.pixels[at] = choice.background;
             continue;
         }

@@ -15,7 +15,7 @@ namespace glymr {
 inline constexpr std::uint8_t DEFAULT_ALPHA_THRESHOLD = 128;
 
 // A colour that stands for undrawn pixels: given as #RRGGBB, or as index:N,
-// the picture's index N when it is indexed, else the palette's colour N.
+// index N of a picture in the export's palette, else the palette's colour N.
 struct ColourKey {
     bool by_index = false;
     std::uint8_t index = 0;

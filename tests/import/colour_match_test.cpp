@@ -117,7 +117,7 @@ struct UndrawnCase {
     std::string name;
     std::uint8_t alpha_threshold;
     std::optional<ColourKey> key;
-    bool indexed;
+    enum { rgb, exports_palette, other_palette } picture;
     std::vector<bool> drawn;
 };
 
@@ -128,19 +128,31 @@ TEST(ColourMatch, AlphaBelowTheThresholdAndTheKeysColourAreNotDrawn)
     const WideColours colours = greys_with_duplicates();
     const SpritePicture original = original_row({-1, -1, -1, -1, -1});
     for (const UndrawnCase& c : std::vector<UndrawnCase>{
-             {"DefaultThreshold", DEFAULT_ALPHA_THRESHOLD, {}, false, {false, false, false, true, true}},
-             {"ThresholdOne", 1, {}, false, {false, true, true, true, true}},
-             {"KeyColour", 1, ColourKey{false, 0, {50, 50, 50}}, false, {false, true, true, true, false}},
-             {"KeyIndexIsThePalettesColour", 1, ColourKey{true, 9, {}}, false, {false, true, true, true, false}},
-             {"KeyIndexIsThePicturesOwn", 1, ColourKey{true, 9, {}}, true, {false, true, true, true, true}},
-             {"KeyIndexOfTheIndexedPicture", 1, ColourKey{true, 5, {}}, true, {false, true, true, true, false}},
+             {"DefaultThreshold", DEFAULT_ALPHA_THRESHOLD, {}, UndrawnCase::rgb, {false, false, false, true, true}},
+             {"ThresholdOne", 1, {}, UndrawnCase::rgb, {false, true, true, true, true}},
+             {"KeyColour", 1, ColourKey{false, 0, {50, 50, 50}}, UndrawnCase::rgb, {false, true, true, true, false}},
+             {"KeyIndexIsThePalettesColour", 1, ColourKey{true, 9, {}}, UndrawnCase::rgb,
+              {false, true, true, true, false}},
+             {"KeyIndexOfAPictureInTheExportsPaletteIsItsIndex", 1, ColourKey{true, 9, {}},
+              UndrawnCase::exports_palette, {false, true, true, true, true}},
+             {"KeyIndexOfAPictureInTheExportsPaletteTakesThatIndex", 1, ColourKey{true, 5, {}},
+              UndrawnCase::exports_palette, {false, true, true, true, false}},
+             {"KeyIndexOfAPictureInAnotherPaletteIsThePalettesColour", 1, ColourKey{true, 9, {}},
+              UndrawnCase::other_palette, {false, true, true, true, false}},
          }) {
         SCOPED_TRACE(c.name);
         ReadPicture read = rgba_row({{30, 30, 30, 0}, {30, 30, 30, 1}, {30, 30, 30, 127}, {30, 30, 30, 128},
                                      {50, 50, 50, 255}});
-        if (c.indexed) {
+        if (c.picture != UndrawnCase::rgb) {
             read.indexed = true;
             read.indices = {30, 30, 30, 30, 5};
+            read.palette.assign(colours.begin(), colours.end());
+            // Another palette: the same greys, listed from the top.
+            if (c.picture == UndrawnCase::other_palette) {
+                for (std::size_t i = 0; i < 256; ++i)
+                    std::copy_n(&colours[3 * (255 - i)], 3, &read.palette[3 * i]);
+                read.indices = {225, 225, 225, 225, 250};
+            }
         }
         ColourChoice choice{colours, original};
         choice.alpha_threshold = c.alpha_threshold;
