@@ -89,16 +89,15 @@ std::optional<std::uint8_t> original_index(const ColourChoice& choice, const Rea
     const std::int64_t y = static_cast<std::int64_t>(at / static_cast<std::size_t>(read.width)) -
                            choice.picture_origin.y + choice.original_origin.y;
     if (x < 0 || y < 0 || x >= original.width || y >= original.height) return std::nullopt;
-    const std::size_t there = static_cast<std::size_t>(y) * static_cast<std::size_t>(original.width) +
-                              static_cast<std::size_t>(x);
+    const std::size_t there =
+        static_cast<std::size_t>(y) * static_cast<std::size_t>(original.width) + static_cast<std::size_t>(x);
     if (!original.drawn[there]) return std::nullopt;
     return original.pixels[there];
 }
 
 bool own_transparent(const ReadPicture& read, const ColourChoice& choice, std::size_t at)
 {
-    return read.bmp ? read.indices[at] == choice.background
-                    : read.rgba[RGBA_BYTES * at + 3] < choice.alpha_threshold;
+    return read.bmp ? read.indices[at] == choice.background : read.rgba[RGBA_BYTES * at + 3] < choice.alpha_threshold;
 }
 
 // An index names the pixels of that index in a picture whose indices are

@@ -155,8 +155,13 @@ RowResult import_row(const ManifestEntry& entry, const ImportContext& context, W
     const SpritePicture original = paint_sprite(context.image, entry.offset, layout);
     const PictureOrigin exported{layout.origin_x(), layout.origin_y()};
     result.origin = chosen_origin(read, entry, exported, result.warnings);
-    ColourChoice choice{context.colours, original, entry.background.value_or(0), context.nearest,
-                        context.transparency.alpha_threshold, nullptr, result.origin, exported};
+    ColourChoice choice{.colours = context.colours,
+                        .original = original,
+                        .background = entry.background.value_or(0),
+                        .nearest = context.nearest,
+                        .alpha_threshold = context.transparency.alpha_threshold,
+                        .picture_origin = result.origin,
+                        .original_origin = exported};
     MatchedPicture matched = match_colours(read, choice);
     // A moved origin moves the sprite, whatever its pixels.
     const auto unchanged = [&] {

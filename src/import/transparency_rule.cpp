@@ -21,8 +21,8 @@ int hex_digit(char c)
 
 std::string parse_colour_key(std::string_view text, ColourKey& key)
 {
-    const std::string refusal = "--transparent takes a colour as #RRGGBB or index:N (0 to 255), not '" +
-                                std::string(text) + "'";
+    const std::string refusal =
+        "--transparent takes a colour as #RRGGBB or index:N (0 to 255), not '" + std::string(text) + "'";
     if (text.starts_with(INDEX_PREFIX)) {
         const auto index = whole_number(text.substr(INDEX_PREFIX.size()), 0, 255);
         if (!index) return refusal;

@@ -36,8 +36,8 @@ inline std::vector<PngChunk> png_chunks(const Bytes& png)
         const std::uint32_t length = be32_at(png, at);
         if (length > png.size() - at - 12) throw std::runtime_error("a PNG chunk runs past the file's end");
         const auto data = png.begin() + static_cast<std::ptrdiff_t>(at + 8);
-        chunks.push_back({std::string(png.begin() + static_cast<std::ptrdiff_t>(at + 4), data),
-                          Bytes(data, data + length)});
+        chunks.push_back(
+            {std::string(png.begin() + static_cast<std::ptrdiff_t>(at + 4), data), Bytes(data, data + length)});
         at += 12 + length;
     }
     return chunks;
