@@ -1,13 +1,24 @@
 #include "system/safe_output.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
+#include <cstring>
+
+#include "system/temporary_name.h"
+
+// Files without a name, named once they are whole: Linux's O_TMPFILE, and
+// linkat through /proc/self/fd. The web page's memory has neither.
+#if defined(__linux__) && defined(O_TMPFILE)
+#define GLYMR_UNNAMED_FILES 1
+#else
+#define GLYMR_UNNAMED_FILES 0
+#endif
 
 namespace glymr {
 
@@ -15,8 +26,6 @@ namespace {
 
 // Pieces are gathered up to this size before a write(2).
 constexpr std::size_t BUFFER_BYTES = 64 * 1024;
-// Room left in a file name for the temporary name's dot and suffix.
-constexpr std::size_t KEPT_NAME_BYTES = 200;
 constexpr int TEMPORARY_NAME_TRIES = 100;
 
 // 0 once every byte is written, else errno's reason. Writes cut short are
@@ -34,26 +43,62 @@ int write_all(int fd, const char* bytes, std::size_t count)
     return 0;
 }
 
-// ".NAME-0123456789ab.tmp": hidden, recognisably the target's, and new
-// each time so that an old leftover never stands in the way.
-std::string temporary_name(const std::string& name)
+// A regular file or a symbolic link is what a replacing rename may take
+// the place of.
+bool replaceable(mode_t mode)
 {
-    std::uint64_t random = 0;
-    if (getentropy(&random, sizeof random) != 0)
-        random ^= static_cast<std::uint64_t>(getpid()) << 32 ^ reinterpret_cast<std::uintptr_t>(&random);
-    std::array<char, 24> suffix{};
-    std::snprintf(suffix.data(), suffix.size(), "-%012llx.tmp",
-                  static_cast<unsigned long long>(random & 0xFFFFFFFFFFFFULL));
-    std::string temporary = ".";
-    temporary.append(name, 0, KEPT_NAME_BYTES).append(suffix.data());
-    return temporary;
+    return S_ISREG(mode) || S_ISLNK(mode);
+}
+
+// Locks a named temporary file for as long as it is open, so that a later
+// run never takes it for one a killed run left (stale_temporaries.h). False
+// when such a run removed it between its creation and the lock. Where the
+// file system has no locks, the file goes unlocked: the cleaning then cannot
+// take a lock either, and leaves every temporary alone.
+bool lock_temporary(int fd)
+{
+    int locked;
+    do
+        locked = ::flock(fd, LOCK_EX);
+    while (locked != 0 && errno == EINTR);
+    struct stat file {};
+    return locked != 0 || (::fstat(fd, &file) == 0 && file.st_nlink > 0);
+}
+
+#if GLYMR_UNNAMED_FILES
+// The name through which an open file without a name can be linked.
+std::array<char, 32> descriptor_path(int fd)
+{
+    std::array<char, 32> path{};
+    std::snprintf(path.data(), path.size(), "/proc/self/fd/%d", fd);
+    return path;
+}
+#endif
+
+OutputOptions options_of(Durability durability, FolderLink folder_link)
+{
+    OutputOptions options;
+    options.durability = durability;
+    options.folder_link = folder_link;
+    return options;
 }
 
 }  // namespace
 
+std::string output_reason(const OutputStatus& status)
+{
+    if (status.not_regular) return "not a regular file, so never written into nor replaced";
+    return std::strerror(status.error);
+}
+
 OutputFile::OutputFile(const std::filesystem::path& path, SaveMode mode, Durability durability,
                        FolderLink folder_link)
-    : name_(path.filename().string()), mode_(mode), durability_(durability)
+    : OutputFile(path, mode, options_of(durability, folder_link))
+{
+}
+
+OutputFile::OutputFile(const std::filesystem::path& path, SaveMode mode, const OutputOptions& options)
+    : name_(path.filename().string()), mode_(mode), durability_(options.durability)
 {
     if (name_.empty() || name_ == "." || name_ == "..") {
         fail(EISDIR, OutputStep::create);
@@ -62,7 +107,7 @@ OutputFile::OutputFile(const std::filesystem::path& path, SaveMode mode, Durabil
     // The folder is opened once, so that every step happens in the same
     // one; the name inside it is never followed.
     const std::filesystem::path parent = path.parent_path();
-    const int no_link = folder_link == FolderLink::refused ? O_NOFOLLOW : 0;
+    const int no_link = options.folder_link == FolderLink::refused ? O_NOFOLLOW : 0;
     folder_ = ::open(parent.empty() ? "." : parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC | no_link);
     if (folder_ < 0) {
         fail(errno, OutputStep::create);
@@ -71,47 +116,80 @@ OutputFile::OutputFile(const std::filesystem::path& path, SaveMode mode, Durabil
     struct stat existing {};
     if (::fstatat(folder_, name_.c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT)
-            create_temporary();
+            create_file(options);
         else
             fail(errno, OutputStep::create);
-    } else if (mode_ == SaveMode::create_new) {
-        fail(EEXIST, OutputStep::create);
-    } else if (S_ISDIR(existing.st_mode)) {
-        fail(EISDIR, OutputStep::create);
-    } else if (S_ISREG(existing.st_mode) || S_ISLNK(existing.st_mode)) {
-        create_temporary();
-    } else {
-        open_in_place();
+        return;
     }
+    existed_ = true;
+    if (!replaceable(existing.st_mode) && !S_ISDIR(existing.st_mode))
+        refuse_not_regular();
+    else if (mode_ == SaveMode::create_new)
+        fail(EEXIST, OutputStep::create);
+    else if (S_ISDIR(existing.st_mode))
+        fail(EISDIR, OutputStep::create);
+    else
+        create_file(options);
 }
 
-void OutputFile::create_temporary()
+void OutputFile::create_file(const OutputOptions& options)
+{
+    // Never more than the old file allowed, also before its mode is set.
+    const mode_t mode = options.attributes ? options.attributes->mode & 0777 : 0666;
+    if (options.temporary == TemporaryKind::named || !open_unnamed(mode)) create_temporary(mode);
+    if (status_.ok() && options.attributes) keep_attributes(*options.attributes);
+    if (status_.ok()) buffer_.reserve(BUFFER_BYTES);
+}
+
+bool OutputFile::open_unnamed([[maybe_unused]] mode_t mode)
+{
+#if GLYMR_UNNAMED_FILES
+    const int fd = ::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    // A file system without O_TMPFILE, or an older kernel, refuses it in
+    // one of several ways; the named temporary file then does.
+    if (fd < 0) return false;
+    // Without /proc the file could not be given its name.
+    struct stat link {};
+    if (::lstat(descriptor_path(fd).data(), &link) != 0) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    unnamed_ = true;
+    return true;
+#else
+    return false;
+#endif
+}
+
+void OutputFile::create_temporary(mode_t mode)
 {
     for (int tries = 0; tries < TEMPORARY_NAME_TRIES; ++tries) {
         const std::string candidate = temporary_name(name_);
-        fd_ = ::openat(folder_, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd_ >= 0) {
-            temporary_ = candidate;
-            buffer_.reserve(BUFFER_BYTES);
-            return;
+        const int fd = ::openat(folder_, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) break;
+        if (!lock_temporary(fd)) {
+            ::close(fd);
+            continue;
         }
-        if (errno != EEXIST) break;
+        fd_ = fd;
+        temporary_ = candidate;
+        return;
     }
     fail(errno, OutputStep::create);
 }
 
-void OutputFile::open_in_place()
+void OutputFile::keep_attributes(const FileAttributes& attributes)
 {
-    // O_NONBLOCK so that a FIFO nobody reads fails at once instead of
-    // waiting for a reader.
-    fd_ = ::openat(folder_, name_.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd_ < 0) {
-        fail(errno, OutputStep::create);
-        return;
+    // The owner and group where this user may give them (root may, others
+    // only a group they are in); the mode after them, since a change of
+    // owner clears the set-user-ID bits.
+    if (::fchown(fd_, attributes.owner, attributes.group) != 0 &&
+        ::fchown(fd_, static_cast<uid_t>(-1), attributes.group) != 0) {
+        // Kept as this user's: the caller can tell from the new file.
     }
-    const int flags = ::fcntl(fd_, F_GETFL);
-    if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
-    in_place_ = true;
+    if (::fchmod(fd_, attributes.mode & 07777) != 0) fail(errno, OutputStep::create);
 }
 
 OutputFile::~OutputFile()
@@ -126,6 +204,13 @@ void OutputFile::fail(int error, OutputStep step)
     if (!status_.ok()) return;  // the first failure is the one to tell
     status_.error = error;
     status_.step = step;
+}
+
+void OutputFile::refuse_not_regular()
+{
+    if (!status_.ok()) return;
+    fail(EEXIST, OutputStep::create);
+    status_.not_regular = true;
 }
 
 void OutputFile::remove_temporary()
@@ -163,41 +248,66 @@ bool OutputFile::write(const void* bytes, std::size_t count)
 OutputStatus OutputFile::commit()
 {
     if (status_.ok()) flush_buffer();
-    // A device has nothing to make lasting, and refuses to be asked.
-    if (status_.ok() && durability_ == Durability::synced && !in_place_ && ::fsync(fd_) != 0)
-        fail(errno, OutputStep::write);
+    if (status_.ok() && durability_ == Durability::synced && ::fsync(fd_) != 0) fail(errno, OutputStep::write);
+    // Some file systems report a failed write only when the file is closed,
+    // so it is closed before it takes the name; a second descriptor keeps it
+    // open (and a named one locked) until then.
+    int held = -1;
+    if (status_.ok() && (held = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0)) < 0) fail(errno, OutputStep::write);
     if (fd_ >= 0) {
         const int closed = ::close(fd_);
         fd_ = -1;
-        // Some file systems report a failed write only here.
         if (closed != 0) fail(errno, OutputStep::write);
     }
-    if (status_.ok() && !in_place_) {
-        place();
-        // Best effort: the file is in place either way, its bytes are on the
-        // disk, and the folder's entry follows by the next sync at the latest.
-        if (status_.ok() && durability_ == Durability::synced) {
-            const int folder = ::openat(folder_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (folder >= 0) {
-                ::fsync(folder);
-                ::close(folder);
-            }
+    if (status_.ok()) place(held);
+    if (held >= 0) ::close(held);
+    // Best effort: the file is in place either way, its bytes are on the
+    // disk, and the folder's entry follows by the next sync at the latest.
+    if (status_.ok() && durability_ == Durability::synced) {
+        const int folder = ::openat(folder_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder >= 0) {
+            ::fsync(folder);
+            ::close(folder);
         }
     }
     remove_temporary();
     return status_;
 }
 
-void OutputFile::place()
+void OutputFile::place(int held)
 {
-    if (mode_ == SaveMode::replace) {
-        // A rename replaces the name, so a link there is replaced, not followed.
-        if (::renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) == 0)
-            temporary_.clear();
-        else
-            fail(errno, OutputStep::write);
-        return;
-    }
+    if (unnamed_)
+        place_unnamed(held);
+    else if (mode_ == SaveMode::replace)
+        rename_into_place();
+    else
+        rename_refusing_a_name();
+}
+
+// A replacing rename takes the place of a file or a link that stands at the
+// name, never of a FIFO or a device that took its place meanwhile.
+bool OutputFile::name_replaceable()
+{
+    struct stat there {};
+    if (::fstatat(folder_, name_.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 || replaceable(there.st_mode) ||
+        S_ISDIR(there.st_mode))
+        return true;  // a folder refuses the rename by itself
+    refuse_not_regular();
+    return false;
+}
+
+void OutputFile::rename_into_place()
+{
+    if (!name_replaceable()) return;
+    // A rename replaces the name, so a link there is replaced, not followed.
+    if (::renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) == 0)
+        temporary_.clear();
+    else
+        fail(errno, OutputStep::write);
+}
+
+void OutputFile::rename_refusing_a_name()
+{
 #ifdef RENAME_NOREPLACE
     if (::renameat2(folder_, temporary_.c_str(), folder_, name_.c_str(), RENAME_NOREPLACE) == 0) {
         temporary_.clear();
@@ -228,6 +338,44 @@ void OutputFile::place()
 #endif
 }
 
+void OutputFile::place_unnamed([[maybe_unused]] int held)
+{
+#if GLYMR_UNNAMED_FILES
+    // Where no name stands, the file takes it at once; a link refuses a
+    // name that exists, whatever kind of entry (a dangling link too).
+    if (mode_ == SaveMode::create_new || !existed_) {
+        if (::linkat(AT_FDCWD, descriptor_path(held).data(), folder_, name_.c_str(), AT_SYMLINK_FOLLOW) == 0) return;
+        if (errno != EEXIST || mode_ == SaveMode::create_new) {
+            fail(errno, errno == EEXIST ? OutputStep::create : OutputStep::write);
+            return;
+        }
+    }
+    // Something is to be replaced: the file takes a temporary name of its
+    // own, then the target's by a rename.
+    if (!name_replaceable()) return;
+    name_unnamed_temporary(held);
+    if (status_.ok()) rename_into_place();
+#endif
+}
+
+void OutputFile::name_unnamed_temporary([[maybe_unused]] int held)
+{
+#if GLYMR_UNNAMED_FILES
+    // Locked before it has a name, so that no other run ever sees it unlocked.
+    while (::flock(held, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    for (int tries = 0; tries < TEMPORARY_NAME_TRIES; ++tries) {
+        const std::string candidate = temporary_name(name_);
+        if (::linkat(AT_FDCWD, descriptor_path(held).data(), folder_, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            temporary_ = candidate;
+            return;
+        }
+        if (errno != EEXIST) break;
+    }
+    fail(errno, OutputStep::write);
+#endif
+}
+
 OutputStatus OutputFile::abandon(int error)
 {
     fail(error, OutputStep::write);
@@ -240,7 +388,13 @@ OutputStatus OutputFile::abandon(int error)
 OutputStatus write_output_file(const std::filesystem::path& path, std::string_view bytes, SaveMode mode,
                                Durability durability, FolderLink folder_link)
 {
-    OutputFile file(path, mode, durability, folder_link);
+    return write_output_file(path, bytes, mode, options_of(durability, folder_link));
+}
+
+OutputStatus write_output_file(const std::filesystem::path& path, std::string_view bytes, SaveMode mode,
+                               const OutputOptions& options)
+{
+    OutputFile file(path, mode, options);
     file.write(bytes);
     return file.commit();
 }

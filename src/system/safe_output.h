@@ -1,20 +1,26 @@
 #pragma once
 // Writing a file so that it is complete or absent, and never through a link.
 //
-// The bytes go to a temporary file created anew beside the target (in the
-// same folder, O_EXCL | O_NOFOLLOW), which is flushed, closed and only then
-// renamed to the target's name. Whatever fails on the way, the temporary
-// file is removed and errno's reason given back; nothing is printed here.
+// The bytes go to a file made anew in the target's folder: where the file
+// system allows it one without a name (O_TMPFILE), which is given the
+// target's name only once it is whole, so that nothing is ever left of it
+// if the program dies; elsewhere a hidden temporary file (temporary_name.h,
+// O_EXCL | O_NOFOLLOW), renamed to the target's name once it is whole.
+// Whatever fails on the way, the temporary file is removed and errno's
+// reason given back; nothing is printed here.
 //
 //   SaveMode::create_new  nothing of that name may exist, also not one that
-//                         appears while the file is written (the rename does
-//                         not replace it).
+//                         appears while the file is written (the file takes
+//                         the name only where none is).
 //   SaveMode::replace     a file of that name, or a symlink, is replaced:
 //                         the link itself, never what it points at. Until
 //                         the rename, the old file stays as it was. A folder
-//                         of that name is refused (EISDIR); a device or a
-//                         FIFO of that name is written into as it is, since
-//                         it holds nothing to replace.
+//                         of that name is refused (EISDIR); a FIFO, device
+//                         or socket of that name is never opened nor
+//                         replaced (EEXIST, not_regular).
+//
+// A named temporary file is locked (flock) while it is written, so that
+// stale_temporaries.h can tell one that a killed run left behind.
 //
 // The folder is followed when it is a symbolic link, unless the caller
 // says it must not be one (FolderLink::refused, ENOTDIR): a program writing
@@ -23,14 +29,17 @@
 //
 // Whole bytes at once:
 //     const OutputStatus status = write_output_file(path, bytes, SaveMode::create_new);
-//     if (!status.ok()) ... std::strerror(status.error) ...
+//     if (!status.ok()) ... output_reason(status) ...
 // Or piece by piece (a destroyed OutputFile that was not committed is
 // removed, so an exception or an early return leaves nothing behind):
 //     OutputFile file(path, SaveMode::replace, Durability::synced);
 //     file.write(piece); ...
 //     const OutputStatus status = file.commit();
+#include <sys/types.h>
+
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,13 +52,36 @@ enum class SaveMode {
 };
 
 enum class Durability {
-    ordinary,  // placed when the rename is done
+    ordinary,  // placed once it has the name
     synced,    // also the file's bytes and the folder's entry on the disk (fsync) before success
 };
 
 enum class FolderLink {
     followed,  // the folder may be a symbolic link (one the user named)
     refused,   // the folder's own name must not be one
+};
+
+// How the file is made before it takes the target's name.
+enum class TemporaryKind {
+    unnamed_where_possible,  // O_TMPFILE where the folder's file system has it, a named one elsewhere
+    named,                   // always a named temporary file, as where O_TMPFILE is missing
+};
+
+// The mode and owner of a file the new one takes the place of.
+struct FileAttributes {
+    mode_t mode = 0;
+    uid_t owner = 0;
+    gid_t group = 0;
+};
+
+struct OutputOptions {
+    Durability durability = Durability::ordinary;
+    FolderLink folder_link = FolderLink::followed;
+    // Given: the new file gets this mode (umask aside) and, where this user
+    // may give it, this owner and group. Not given: a new file's own (0666
+    // less the umask, this user's).
+    std::optional<FileAttributes> attributes;
+    TemporaryKind temporary = TemporaryKind::unnamed_where_possible;
 };
 
 // Where a failure happened: `create` when the name is taken (also by a file
@@ -60,9 +92,16 @@ enum class OutputStep { create, write };
 struct OutputStatus {
     int error = 0;  // 0 once the file is in place; errno's reason otherwise
     OutputStep step = OutputStep::create;
+    // With EEXIST: what holds the name is a FIFO, a device or a socket,
+    // which is never written into nor replaced.
+    bool not_regular = false;
 
     bool ok() const { return error == 0; }
 };
+
+// Why the file was not written, in words: errno's text, or that the name
+// is held by something that is not a regular file.
+std::string output_reason(const OutputStatus& status);
 
 class OutputFile {
 public:
@@ -70,6 +109,7 @@ public:
     // by status() and commit().
     OutputFile(const std::filesystem::path& path, SaveMode mode, Durability durability = Durability::ordinary,
                FolderLink folder_link = FolderLink::followed);
+    OutputFile(const std::filesystem::path& path, SaveMode mode, const OutputOptions& options);
     // A file not committed is removed.
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
@@ -83,8 +123,8 @@ public:
     // The first failure so far, or ok.
     const OutputStatus& status() const { return status_; }
 
-    // Writes what is buffered, flushes, closes and renames the file into
-    // place; on any failure removes it. Called once.
+    // Writes what is buffered, flushes, closes and gives the file its name;
+    // on any failure removes it. Called once.
     OutputStatus commit();
 
     // Gives up: the temporary file is removed at once, and the status is the
@@ -92,11 +132,19 @@ public:
     OutputStatus abandon(int error);
 
 private:
-    void create_temporary();
-    void open_in_place();
+    void create_file(const OutputOptions& options);
+    bool open_unnamed(mode_t mode);
+    void create_temporary(mode_t mode);
+    void keep_attributes(const FileAttributes& attributes);
     bool flush_buffer();
-    void place();
+    void place(int held);
+    void place_unnamed(int held);
+    void name_unnamed_temporary(int held);
+    void rename_into_place();
+    void rename_refusing_a_name();
+    bool name_replaceable();
     void fail(int error, OutputStep step);
+    void refuse_not_regular();
     void remove_temporary();
 
     std::string name_;       // the target's name inside its folder
@@ -105,7 +153,8 @@ private:
     int fd_ = -1;
     SaveMode mode_;
     Durability durability_;
-    bool in_place_ = false;  // a device or FIFO written into directly: nothing to rename
+    bool unnamed_ = false;  // made with O_TMPFILE: it has no name until it is whole
+    bool existed_ = false;  // something stood at the name when the file was begun
     std::vector<char> buffer_;
     OutputStatus status_;
 };
@@ -114,5 +163,7 @@ private:
 OutputStatus write_output_file(const std::filesystem::path& path, std::string_view bytes, SaveMode mode,
                                Durability durability = Durability::ordinary,
                                FolderLink folder_link = FolderLink::followed);
+OutputStatus write_output_file(const std::filesystem::path& path, std::string_view bytes, SaveMode mode,
+                               const OutputOptions& options);
 
 }  // namespace glymr

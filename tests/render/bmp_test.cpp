@@ -144,7 +144,8 @@ TEST_F(SaveBmp, FullDeviceIsAFailure)
 {
     ASSERT_TRUE(std::filesystem::is_character_file("/dev/full")) << "this test needs the device /dev/full";
     EXPECT_EQ(save("/dev/full"), -1);
-    EXPECT_EQ(said.str(), "Unable to write /dev/full.\n");
+    // A device is never opened for writing: what it does with the bytes is not a file's.
+    EXPECT_EQ(said.str(), "Unable to open /dev/full for writing.\n");
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/full")) << "a device must never be removed";
 }
 
