@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sample_command.h"
+#include "system/stop_signals.h"
 
 int main(int argc, char** argv)
 {
@@ -13,7 +14,7 @@ int main(int argc, char** argv)
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     const glymr::Console errors{std::cerr};
     try {
-        return glymr::samples::run_samples(args, glymr::Console{std::cout}, errors);
+        return glymr::samples::run_samples(args, glymr::Console{std::cout}, errors, &glymr::catch_stop_signals());
     } catch (const std::exception& error) {
         errors.say("glymr-samples: " + std::string(error.what()) + "\n");
         return glymr::samples::SAMPLES_NOT_WRITTEN;

@@ -1,11 +1,12 @@
 #include "sample_command.h"
 
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "system/command_line.h"
 #include "system/safe_output.h"
+#include "system/stale_temporaries.h"
+#include "system/stop_signals.h"
 #include "sample_files.h"
 
 namespace glymr::samples {
@@ -69,7 +70,8 @@ bool samples_exist(const std::filesystem::path& folder, const std::vector<Sample
 
 }  // namespace
 
-int run_samples(const std::vector<std::string>& args, const Console& out, const Console& errors)
+int run_samples(const std::vector<std::string>& args, const Console& out, const Console& errors,
+                const volatile std::sig_atomic_t* stop)
 {
     SampleOptions options;
     if (const std::string problem = parse_sample_args(args, options); !problem.empty()) {
@@ -89,14 +91,24 @@ int run_samples(const std::vector<std::string>& args, const Console& out, const 
         say_error(errors, "cannot create folder " + options.out.string() + ": " + error.message());
         return SAMPLES_NOT_WRITTEN;
     }
+    std::vector<std::string> names;
+    for (const SampleFile& file : files) names.push_back(file.name);
+    for (const std::string& line : stale_temporaries_note(options.out, remove_stale_temporaries(options.out, names)))
+        say_error(out, line);
     const SaveMode mode = options.force ? SaveMode::replace : SaveMode::create_new;
-    for (const SampleFile& file : files) {
+    for (std::size_t written = 0; written < files.size(); ++written) {
+        if (stop_came(stop)) {
+            say_error(errors, "interrupted after " + std::to_string(written) + " of " + std::to_string(files.size()) +
+                                  " files, each of them whole");
+            return 128 + *stop;
+        }
+        const SampleFile& file = files[written];
         const std::filesystem::path path = options.out / file.name;
         const ByteString& bytes = file.contents.bytes;
         const OutputStatus status = write_output_file(
             path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), mode);
         if (!status.ok()) {
-            say_error(errors, "cannot write " + path.string() + ": " + std::strerror(status.error));
+            say_error(errors, "cannot write " + path.string() + ": " + output_reason(status));
             return SAMPLES_NOT_WRITTEN;
         }
         out.say(path.string() + ": " + std::to_string(bytes.size()) + " bytes, " +

@@ -1,6 +1,7 @@
 #pragma once
 // The glymr-samples program: its command line in, the sample files written
 // into a folder, the exit status out.
+#include <csignal>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,7 +37,10 @@ inline constexpr int SAMPLES_NOT_WRITTEN = 1;
 inline constexpr int SAMPLES_BAD_COMMAND_LINE = 2;
 
 // Runs the program on `args` (the arguments after its name). Nothing is
-// written when any of the files exists already, unless --force.
-int run_samples(const std::vector<std::string>& args, const Console& out, const Console& errors);
+// written when any of the files exists already, unless --force. A stop
+// signal (`stop`, system/stop_signals.h) ends the run between two files,
+// with 128 + the signal's number.
+int run_samples(const std::vector<std::string>& args, const Console& out, const Console& errors,
+                const volatile std::sig_atomic_t* stop = nullptr);
 
 }  // namespace glymr::samples

@@ -14,6 +14,7 @@
 #include "export/picture_writer.h"
 #include "export/png_picture.h"
 #include "palette/palettes.h"
+#include "system/stale_temporaries.h"
 
 namespace glymr {
 
@@ -79,6 +80,18 @@ int make_folder(const std::string& file, const std::filesystem::path& folder, co
     if (!error && std::filesystem::is_directory(folder, error)) return 0;
     say_error(errors, "cannot create folder " + folder.string() + (error ? ": " + error.message() : ""));
     return -1;
+}
+
+// Temporary files of this file's outputs that a killed export left in the
+// folder go before this one writes there; what was found is told.
+void clear_stale_temporaries(const std::string& file, const std::filesystem::path& folder,
+                             const std::vector<std::filesystem::path>& paths, const ExportOptions& options,
+                             const ExportWorld& world)
+{
+    std::vector<std::string> names;
+    for (const std::filesystem::path& path : paths) names.push_back(path.filename().string());
+    const StaleTemporaries found = remove_stale_temporaries(folder, names, output_folder_link(options));
+    for (const std::string& line : stale_temporaries_note(folder, found)) say_warning(world.warnings, file + ": " + line);
 }
 
 // The written pictures on one sheet. 0, or -1 after saying why not.
@@ -199,7 +212,9 @@ int export_opened_file(const std::string& file, const DataFile& data, const std:
     if (scan_work.stopped()) say_error(world.errors, file + ": " + scan_stop_message(scan_work));
     if (walk_work.stopped()) say_error(world.errors, file + ": " + walk_stop_message(walk_work));
     if (make_folder(file, folder, options, world.errors, outputs.folder_created) != 0) return -1;
-    if (!options.force && outputs_exist(file, output_paths(folder, planned, file, options), world.errors)) return -1;
+    const std::vector<std::filesystem::path> paths = output_paths(folder, planned, file, options);
+    if (!options.force && outputs_exist(file, paths, world.errors)) return -1;
+    clear_stale_temporaries(file, folder, paths, options, world);
     warn_if_empty_or_unknown(file, detection, planned.size(), world);
 
     // An unrecognised file is shown in the mode's default colours. A palette

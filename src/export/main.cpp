@@ -2,7 +2,6 @@
 // picture of its own.
 #include <unistd.h>
 
-#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -12,9 +11,6 @@
 
 int main(int argc, char** argv)
 {
-    // Past a file size limit a write fails with EFBIG and is reported for its
-    // file, instead of the signal ending the whole export.
-    std::signal(SIGXFSZ, SIG_IGN);
     // A program can be started with no argv[0] at all; that is no argument either.
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     glymr::PosixFileSystem fs;

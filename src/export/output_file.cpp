@@ -1,7 +1,6 @@
 #include "export/output_file.h"
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 
 namespace glymr {
@@ -18,8 +17,9 @@ void say_warning(const Console& warnings, std::string_view message)
 
 std::string output_failure(const std::filesystem::path& path, const OutputStatus& status)
 {
-    if (status.error == EEXIST) return path.string() + " already exists; not overwritten (--force replaces it)";
-    const std::string reason = std::strerror(status.error);
+    if (status.error == EEXIST && !status.not_regular)
+        return path.string() + " already exists; not overwritten (--force replaces it)";
+    const std::string reason = output_reason(status);
     if (status.step == OutputStep::create) return "cannot create " + path.string() + ": " + reason;
     return "cannot write " + path.string() + ": " + reason;
 }

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "system/command_line.h"
+#include "system/stop_signals.h"
 #include "catalog/data_file.h"
 #include "catalog/picture_budget.h"
 #include "catalog/picture_names.h"
@@ -57,18 +58,18 @@ void say_warning(const Console& warnings, const std::string& message)
 // earlier one only once, saying what is worth a word. False after saying
 // what was wrong with any of them.
 bool read_rows(const std::vector<ManifestEntry>& entries, const ImportContext& context, WorkBudget& budget,
-               std::vector<Row>& rows, const Console& errors, const Console& warnings)
+               std::vector<Row>& rows, const ImportWorld& world)
 {
     std::map<std::pair<std::int32_t, std::string>, std::size_t> read_before;
     bool failed = false;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
+    for (std::size_t i = 0; i < entries.size() && !stop_came(world.stop); ++i) {
         rows[i].entry = &entries[i];
         const auto [earlier, fresh] = read_before.emplace(std::pair{entries[i].offset, entries[i].picture}, i);
         rows[i].result = fresh ? import_row(entries[i], context, budget) : rows[earlier->second].result;
         if (fresh)
-            for (const std::string& warning : rows[i].result.warnings) say_warning(warnings, warning);
+            for (const std::string& warning : rows[i].result.warnings) say_warning(world.warnings, warning);
         if (rows[i].result.problem.empty()) continue;
-        if (fresh) say_program_error(errors, IMPORT_PROGRAM, rows[i].result.problem);
+        if (fresh) say_program_error(world.errors, IMPORT_PROGRAM, rows[i].result.problem);
         failed = true;
         // Every further row would be refused for the same reason.
         if (budget.ran_out) break;
@@ -108,8 +109,8 @@ int import_file(const ImportOptions& options, const ImportWorld& world)
         data.image, *data.directory, folder, palette.colours, options.nearest, world.fs, options.transparency};
     WorkBudget budget = import_budget(data.image.size, manifest_bytes);
     std::vector<Row> rows(entries.size());
-    if (!read_rows(entries, context, budget, rows, world.errors, world.warnings))
-        return fail(world, options.file + ": nothing written");
+    if (!read_rows(entries, context, budget, rows, world)) return fail(world, options.file + ": nothing written");
+    if (stop_came(world.stop)) return fail(world, options.file + ": interrupted; nothing written");
     Layout layout;
     if (std::string problem = pair_shared_records(rows); !problem.empty()) return fail(world, problem);
     if (std::string problem = lay_out_changes(rows, data, layout); !problem.empty())
@@ -138,13 +139,14 @@ int import_file(const ImportOptions& options, const ImportWorld& world)
         world.out.say(changes + "; " + options.file + " left as it was\n");
         return 0;
     }
-    if (std::string problem = write_result(options, data.path, data.image.data, rebuilt); !problem.empty())
-        return fail(world, problem);
+    if (stop_came(world.stop)) return fail(world, options.file + ": interrupted; nothing written");
+    const ImportWrite written =
+        write_result(options, data.path, data.image.data, rebuilt, [&world] { return stop_came(world.stop); });
+    for (const std::string& note : written.notes) say_warning(world.warnings, note);
+    if (!written.problem.empty()) return fail(world, written.problem);
     if (std::string problem = keep_modification_times(options, data, kind); !problem.empty())
         return fail(world, problem);
-    const std::string target = options.in_place ? options.file + " (the old one kept as " + data.path + ".bak)"
-                                                : options.out;
-    world.out.say(changes + "; " + target + " written, " + std::to_string(rebuilt.size()) + " bytes\n");
+    world.out.say(changes + "; " + written.written + " written, " + std::to_string(rebuilt.size()) + " bytes\n");
     return 0;
 }
 

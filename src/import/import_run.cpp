@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "system/command_line.h"
+#include "system/stop_signals.h"
 #include "import/import_file.h"
 #include "import/import_options.h"
 
@@ -23,7 +24,9 @@ int run_import(const std::vector<std::string>& args, const ImportStreams& stream
     std::ostringstream unsaid;
     const Console out{options.quiet ? static_cast<std::ostream&>(unsaid) : streams.out};
     const Console warnings{options.quiet ? static_cast<std::ostream&>(unsaid) : streams.errors};
-    return import_file(options, ImportWorld{out, errors, warnings, fs}) == 0 ? IMPORT_WRITTEN : IMPORT_FAILED;
+    const int status =
+        import_file(options, ImportWorld{out, errors, warnings, fs, streams.stop}) == 0 ? IMPORT_WRITTEN : IMPORT_FAILED;
+    return stop_came(streams.stop) ? 128 + *streams.stop : status;
 }
 
 }  // namespace glymr

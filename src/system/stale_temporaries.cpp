@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -94,6 +95,7 @@ StaleTemporaries remove_stale_temporaries(const std::filesystem::path& folder, c
         const std::optional<std::string_view> target = temporary_target(entry->d_name);
         if (target && targets.contains(std::string(*target))) candidates.emplace_back(entry->d_name);
     }
+    std::sort(candidates.begin(), candidates.end());
     for (const std::string& name : candidates) {
         int error = 0;
         const Found what = remove_if_stale(::dirfd(entries), name.c_str(), error);

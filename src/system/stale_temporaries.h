@@ -12,7 +12,7 @@
 namespace glymr {
 
 struct StaleTemporaries {
-    std::vector<std::string> removed;
+    std::vector<std::string> removed;  // in the order of their names
     // Left by a run that has gone, but could not be removed: each name with
     // the reason.
     std::vector<std::string> kept;

@@ -340,6 +340,22 @@ std::vector<HostileExport> hostile_exports()
          },
          plain, 0, "fighter.wc1: WC1 fighter, 7 pictures in fighter/\n", "",
          [](const TempDir& dir) { EXPECT_EQ(expect_whole_export(dir / "fighter"), 7u); }},
+        {"temporary files that a killed export left, and another program's",
+         [](const TempDir& dir) {
+             std::filesystem::create_directory(dir / "FIGHTER");
+             for (const std::string name : {".FIGHTER_0000.png-0123456789ab.tmp", ".manifest.json-0123456789ab.tmp",
+                                            ".notes.txt-0123456789ab.tmp"})
+                 testing::write_file(dir / "FIGHTER" / name, KEEP);
+             return write_one(dir, "FIGHTER.WC1", FIGHTER, {"FIGHTER.WC1"});
+         },
+         plain, 0, fighter_summary,
+         "glymr-export: warning: FIGHTER.WC1: removed 2 temporary files that a killed run left in FIGHTER: "
+         ".FIGHTER_0000.png-0123456789ab.tmp, .manifest.json-0123456789ab.tmp\n",
+         [](const TempDir& dir) {
+             EXPECT_EQ(testing::read_file(dir / "FIGHTER" / ".notes.txt-0123456789ab.tmp"), KEEP);
+             std::filesystem::remove(dir / "FIGHTER" / ".notes.txt-0123456789ab.tmp");
+             EXPECT_EQ(expect_whole_export(dir / "FIGHTER"), 7u);
+         }},
     };
 }
 

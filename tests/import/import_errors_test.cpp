@@ -1,5 +1,7 @@
 // What the importer refuses, and that it then writes nothing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -24,6 +26,8 @@ public:
         write_file(data(), original_.bytes);
         ASSERT_EQ(run_exporter({data().string(), "--out", pictures().string()}).status, 0);
     }
+    fs::path dir() const { return dir_.path(); }
+    const WrittenFile& original() const { return original_; }
     fs::path data() const { return dir_ / "FIGHTER.WC1"; }
     fs::path pictures() const { return dir_ / "pictures"; }
     fs::path result() const { return dir_ / "NEW.WC1"; }
@@ -164,6 +168,151 @@ TEST_F(ImportFailure, InPlaceKeepsTheOldFileAsBakAndRefusesAnExistingOne)
     EXPECT_NE(again.err.find("FIGHTER.WC1.bak already exists"), std::string::npos) << again.err;
     EXPECT_EQ(read_file(data()), original_.bytes);
 }
+
+struct InPlace {
+    std::string description;
+    bool force;
+    std::function<void(const ImportFailure&)> arrange;
+    int status;
+    std::string said;  // part of what the import says, on standard output or standard error
+    std::function<void(const ImportFailure&)> check;
+};
+
+mode_t mode_of(const fs::path& path)
+{
+    struct stat file {};
+    EXPECT_EQ(lstat(path.c_str(), &file), 0) << path;
+    return file.st_mode & 07777;
+}
+
+// --in-place keeps the file the file it was, and a backup is whole and a
+// regular file or the data file is not touched.
+std::vector<InPlace> in_place_cases()
+{
+    const auto backup = [](const ImportFailure& f) { return f.data().string() + ".bak"; };
+    const auto edited = [](const fs::path& path, const ImportFailure& f) {
+        EXPECT_NE(read_file(path), f.original().bytes);
+    };
+    const auto untouched = [](const ImportFailure& f) { EXPECT_EQ(read_file(f.data()), f.original().bytes); };
+    const auto moved_behind_link = [](const ImportFailure& f, const fs::path& link_text) {
+        fs::create_directory(f.dir() / "real");
+        fs::rename(f.data(), f.dir() / "real" / "FIGHTER.WC1");
+        fs::create_symlink(link_text, f.data());
+    };
+    const bool root = geteuid() == 0;
+    return {
+        {"a file of mode 600", false, [](const ImportFailure& f) { fs::permissions(f.data(), fs::perms::owner_read |
+                                                                                               fs::perms::owner_write); },
+         IMPORT_WRITTEN, "FIGHTER.WC1 (the old one kept as ",
+         [=](const ImportFailure& f) {
+             edited(f.data(), f);
+             EXPECT_EQ(mode_of(f.data()), 0600u);
+             EXPECT_EQ(mode_of(backup(f)), 0600u);
+         }},
+        {"a file of another owner", false,
+         [=](const ImportFailure& f) {
+             ASSERT_EQ(chown(f.data().c_str(), root ? 4321 : geteuid(), root ? 4322 : getegid()), 0);
+         },
+         IMPORT_WRITTEN, " written, ",
+         [=](const ImportFailure& f) {
+             for (const fs::path& path : {f.data(), fs::path(backup(f))}) {
+                 struct stat file {};
+                 ASSERT_EQ(stat(path.c_str(), &file), 0);
+                 EXPECT_EQ(file.st_uid, root ? 4321u : geteuid()) << path;
+                 EXPECT_EQ(file.st_gid, root ? 4322u : getegid()) << path;
+             }
+         }},
+        {"a link to the file in another folder", false,
+         [=](const ImportFailure& f) { moved_behind_link(f, f.dir() / "real" / "FIGHTER.WC1"); }, IMPORT_WRITTEN,
+         "(through its link, ",
+         [=](const ImportFailure& f) {
+             EXPECT_TRUE(fs::is_symlink(f.data()));
+             edited(f.dir() / "real" / "FIGHTER.WC1", f);
+             EXPECT_EQ(read_file(backup(f)), f.original().bytes);
+             EXPECT_EQ(names_in(f.dir() / "real"), std::vector<std::string>{"FIGHTER.WC1"});
+         }},
+        {"a relative link to a relative link", false,
+         [=](const ImportFailure& f) {
+             moved_behind_link(f, "middle");
+             fs::create_symlink("real/FIGHTER.WC1", f.dir() / "middle");
+         },
+         IMPORT_WRITTEN, "(through its link, ",
+         [=](const ImportFailure& f) {
+             EXPECT_TRUE(fs::is_symlink(f.data()));
+             EXPECT_TRUE(fs::is_symlink(f.dir() / "middle"));
+             edited(f.dir() / "real" / "FIGHTER.WC1", f);
+         }},
+        {"a file with another hard link", false,
+         [](const ImportFailure& f) { fs::create_hard_link(f.data(), f.dir() / "OTHER.WC1"); }, IMPORT_WRITTEN,
+         " had 1 more hard link to it, which keeps the old bytes: the new file is a file of its own\n",
+         [=](const ImportFailure& f) {
+             edited(f.data(), f);
+             EXPECT_EQ(read_file(f.dir() / "OTHER.WC1"), f.original().bytes);
+         }},
+        {"temporary files a killed run left", false,
+         [](const ImportFailure& f) {
+             write_file(f.dir() / ".FIGHTER.WC1-0123456789ab.tmp", {1});
+             write_file(f.dir() / ".FIGHTER.WC1.bak-0123456789ab.tmp", {2});
+         },
+         IMPORT_WRITTEN, "removed 2 temporary files that a killed run left in ",
+         [=](const ImportFailure& f) { EXPECT_EQ(read_file(backup(f)), f.original().bytes); }},
+        {"a FIFO as the backup", true,
+         [=](const ImportFailure& f) { ASSERT_EQ(mkfifo(backup(f).c_str(), 0600), 0); }, IMPORT_FAILED,
+         ".bak: not a regular file, so never written into nor replaced; ",
+         [=](const ImportFailure& f) {
+             untouched(f);
+             EXPECT_TRUE(fs::is_fifo(backup(f)));
+         }},
+        {"a folder as the backup", true, [=](const ImportFailure& f) { fs::create_directory(backup(f)); },
+         IMPORT_FAILED, ".bak: Is a directory; ",
+         [=](const ImportFailure& f) {
+             untouched(f);
+             EXPECT_TRUE(fs::is_directory(backup(f)));
+         }},
+        {"a link to a device as the backup", true,
+         [=](const ImportFailure& f) { fs::create_symlink("/dev/null", backup(f)); }, IMPORT_WRITTEN,
+         "(the old one kept as ",
+         [=](const ImportFailure& f) {
+             edited(f.data(), f);
+             EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(backup(f))));
+             EXPECT_EQ(read_file(backup(f)), f.original().bytes);
+             EXPECT_TRUE(fs::is_character_file("/dev/null"));
+         }},
+        {"a link to its own backup", true,
+         [=](const ImportFailure& f) {
+             fs::rename(f.data(), backup(f));
+             fs::create_symlink("FIGHTER.WC1.bak", f.data());
+         },
+         IMPORT_FAILED, " is a link to ",
+         [=](const ImportFailure& f) { EXPECT_EQ(read_file(backup(f)), f.original().bytes); }},
+    };
+}
+
+class InPlaceImport : public ImportFailure, public ::testing::WithParamInterface<InPlace> {};
+
+TEST_P(InPlaceImport, KeepsTheFileAsItWasAndTheBackupWhole)
+{
+    const InPlace& c = GetParam();
+    paint_first_pixel({255, 255, 255});
+    c.arrange(*this);
+    std::vector<std::string> args{data().string(), pictures().string(), "--in-place"};
+    if (c.force) args.push_back("--force");
+    const Ran ran = run_import_args(args);
+    EXPECT_EQ(ran.status, c.status) << ran.err;
+    const std::string said = ran.out + ran.err;
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    c.check(*this);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir()))
+        EXPECT_FALSE(entry.path().filename().string().ends_with(".tmp")) << entry.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(ImportFailure, InPlaceImport, ::testing::ValuesIn(in_place_cases()),
+                         [](const ::testing::TestParamInfo<InPlace>& info) {
+                             std::string name;
+                             for (const char c : info.param.description)
+                                 if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                             return name;
+                         });
 
 TEST_F(ImportFailure, InPlaceWriteThatFailsLeavesTheOriginalAndNoBak)
 {

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <sstream>
+#include <thread>
+#include <tuple>
 
 #include "glymr_version.h"
 #include "sample_files.h"
@@ -20,12 +25,12 @@ struct SamplesRun {
     std::string err;
 };
 
-SamplesRun run_samples(const std::vector<std::string>& args)
+SamplesRun run_samples(const std::vector<std::string>& args, const volatile std::sig_atomic_t* stop = nullptr)
 {
     std::ostringstream out;
     std::ostringstream err;
     SamplesRun run;
-    run.status = samples::run_samples(args, Console{out}, Console{err});
+    run.status = samples::run_samples(args, Console{out}, Console{err}, stop);
     run.out = out.str();
     run.err = err.str();
     return run;
@@ -111,6 +116,78 @@ TEST(SampleCommand, WritesIntoTheCurrentFolderByDefault)
     const RunResult result = run_program(GLYMR_SAMPLES_BINARY, {}, dir.path());
     EXPECT_EQ(result.exit_status, 0) << result.err;
     for (const std::string& name : SAMPLE_NAMES) EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+}
+
+// Every file in `folder` is a whole sample, and nothing else is there.
+void expect_whole_samples_only(const std::filesystem::path& folder)
+{
+    static const std::vector<samples::SampleFile> expected = samples::make_sample_files();
+    for (const std::string& name : names_in(folder)) {
+        const auto sample = std::find_if(expected.begin(), expected.end(),
+                                         [&](const samples::SampleFile& file) { return file.name == name; });
+        ASSERT_NE(sample, expected.end()) << name << " is no sample";
+        EXPECT_TRUE(read_file(folder / name) == sample->contents.bytes) << name << " is cut off";
+    }
+}
+
+TEST(SampleCommand, AStopSignalEndsTheRunBetweenTwoWholeFiles)
+{
+    const volatile std::sig_atomic_t stop = SIGINT;
+    TempDir dir;
+    const SamplesRun stopped = run_samples({"--out", dir.path().string()}, &stop);
+    EXPECT_EQ(stopped.status, 130);
+    EXPECT_EQ(stopped.err, "glymr-samples: interrupted after 0 of 6 files, each of them whole\n");
+    EXPECT_TRUE(names_in(dir.path()).empty());
+
+    // The real program, stopped at several moments of its run: most of it
+    // draws the files, the last few milliseconds write them.
+    for (const auto& [signal, status, delays] :
+         {std::tuple{SIGINT, 130, std::vector<int>{0, 80, 95, 100, 105, 110, 115, 130}},
+          std::tuple{SIGTERM, 143, std::vector<int>{100}}}) {
+        for (const int milliseconds : delays) {
+            SCOPED_TRACE(std::string(strsignal(signal)) + " after " + std::to_string(milliseconds) + " ms");
+            TempDir run_dir;
+            Spawned program(GLYMR_SAMPLES_BINARY, {"--force"}, run_dir.path());
+            ASSERT_TRUE(wait_until_handled(program.pid(), signal)) << "the program ended early";
+            std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+            kill(program.pid(), signal);
+            const RunResult result = program.finish(60);
+            const std::size_t written = names_in(run_dir.path()).size();
+            // A signal after the last file ends the run all the same.
+            EXPECT_TRUE(result.exit_status == status || (result.exit_status == 0 && written == 6)) << result.err;
+            if (written < 6) {
+                EXPECT_EQ(result.err, "glymr-samples: interrupted after " + std::to_string(written) +
+                                          " of 6 files, each of them whole\n");
+            }
+            expect_whole_samples_only(run_dir.path());
+        }
+    }
+}
+
+TEST(SampleCommand, AFileSizeLimitIsReportedForItsFileAndLeavesNothing)
+{
+    TempDir dir;
+    ChildSettings limited;
+    limited.file_size_limit = 20000;  // less than FIGHTER.WC1, the first
+    const RunResult result = run_program(GLYMR_SAMPLES_BINARY, {}, dir.path(), limited);
+    EXPECT_EQ(result.exit_status, samples::SAMPLES_NOT_WRITTEN);
+    EXPECT_EQ(result.err, "glymr-samples: cannot write ./FIGHTER.WC1: File too large\n");
+    EXPECT_TRUE(names_in(dir.path()).empty());
+}
+
+TEST(SampleCommand, TemporaryFilesAKilledRunLeftAreRemovedAndSaid)
+{
+    TempDir dir;
+    const std::string stale = ".FIGHTER.WC1-0123456789ab.tmp";
+    const std::string others = ".notes.txt-0123456789ab.tmp";
+    write_file(dir / stale, {1});
+    write_file(dir / others, {2});
+    const SamplesRun run = run_samples({"--out", dir.path().string()});
+    EXPECT_EQ(run.status, samples::SAMPLES_WRITTEN) << run.err;
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), "glymr-samples: removed 1 temporary file that a killed run left in " +
+                                                            dir.path().string() + ": " + stale + "\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / stale));
+    EXPECT_EQ(read_file(dir / others), Bytes{2});
 }
 
 }  // namespace
