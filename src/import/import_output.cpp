@@ -7,7 +7,6 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include <string_view>
 #include <system_error>
 
 #include "system/safe_output.h"
