@@ -94,7 +94,7 @@ int run_samples(const std::vector<std::string>& args, const Console& out, const 
     std::vector<std::string> names;
     for (const SampleFile& file : files) names.push_back(file.name);
     for (const std::string& line : stale_temporaries_note(options.out, remove_stale_temporaries(options.out, names)))
-        say_error(out, line);
+        say_error(errors, "warning: " + line);
     const SaveMode mode = options.force ? SaveMode::replace : SaveMode::create_new;
     for (std::size_t written = 0; written < files.size(); ++written) {
         if (stop_came(stop)) {

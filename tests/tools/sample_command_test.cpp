@@ -184,8 +184,8 @@ TEST(SampleCommand, TemporaryFilesAKilledRunLeftAreRemovedAndSaid)
     write_file(dir / others, {2});
     const SamplesRun run = run_samples({"--out", dir.path().string()});
     EXPECT_EQ(run.status, samples::SAMPLES_WRITTEN) << run.err;
-    EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), "glymr-samples: removed 1 temporary file that a killed run left in " +
-                                                            dir.path().string() + ": " + stale + "\n");
+    EXPECT_EQ(run.err, "glymr-samples: warning: removed 1 temporary file that a killed run left in " +
+                           dir.path().string() + ": " + stale + "\n");
     EXPECT_FALSE(std::filesystem::exists(dir / stale));
     EXPECT_EQ(read_file(dir / others), Bytes{2});
 }
