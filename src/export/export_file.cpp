@@ -91,7 +91,8 @@ void clear_stale_temporaries(const std::string& file, const std::filesystem::pat
     std::vector<std::string> names;
     for (const std::filesystem::path& path : paths) names.push_back(path.filename().string());
     const StaleTemporaries found = remove_stale_temporaries(folder, names, output_folder_link(options));
-    for (const std::string& line : stale_temporaries_note(folder, found)) say_warning(world.warnings, file + ": " + line);
+    for (const std::string& line : stale_temporaries_note(folder, found))
+        say_warning(world.warnings, file + ": " + line);
 }
 
 // The written pictures on one sheet. 0, or -1 after saying why not.

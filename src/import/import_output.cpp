@@ -28,9 +28,8 @@ std::string failure(const std::string& path, const OutputStatus& status)
 
 // Written in pieces so that a stop signal ends it between two, the file
 // then not written at all; `interrupted` says so.
-OutputStatus write_in_pieces(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
-                             SaveMode mode, const OutputOptions& options, const std::function<bool()>& stopped,
-                             bool& interrupted)
+OutputStatus write_in_pieces(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes, SaveMode mode,
+                             const OutputOptions& options, const std::function<bool()>& stopped, bool& interrupted)
 {
     OutputFile file(path, mode, options);
     for (std::size_t at = 0; at < bytes.size() && file.status().ok(); at += PIECE_BYTES) {
@@ -89,8 +88,8 @@ void note_what_changed(const std::string& shown, const std::filesystem::path& re
     struct stat now {};
     if (::stat(replaced.c_str(), &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid))
         notes.push_back(shown + " now belongs to user " + std::to_string(now.st_uid) + ", group " +
-                        std::to_string(now.st_gid) + ": its owner (user " + std::to_string(old.st_uid) +
-                        ", group " + std::to_string(old.st_gid) + ") can be given back only by root");
+                        std::to_string(now.st_gid) + ": its owner (user " + std::to_string(old.st_uid) + ", group " +
+                        std::to_string(old.st_gid) + ") can be given back only by root");
 }
 
 ImportWrite write_in_place(const ImportOptions& options, const std::string& data_path,

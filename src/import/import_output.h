@@ -15,9 +15,9 @@
 namespace glymr {
 
 struct ImportWrite {
-    std::string problem;      // empty once written; otherwise what failed, the data file untouched
+    std::string problem;       // empty once written; otherwise what failed, the data file untouched
     bool interrupted = false;  // a stop signal ended the write before the new file was in place
-    std::string written;      // what the summary names as written
+    std::string written;       // what the summary names as written
     // What the user should know of the files written: another hard link
     // that keeps the old bytes, an owner that could not be kept, temporary
     // files an earlier run left.

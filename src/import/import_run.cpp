@@ -24,8 +24,8 @@ int run_import(const std::vector<std::string>& args, const ImportStreams& stream
     std::ostringstream unsaid;
     const Console out{options.quiet ? static_cast<std::ostream&>(unsaid) : streams.out};
     const Console warnings{options.quiet ? static_cast<std::ostream&>(unsaid) : streams.errors};
-    const int status =
-        import_file(options, ImportWorld{out, errors, warnings, fs, streams.stop}) == 0 ? IMPORT_WRITTEN : IMPORT_FAILED;
+    const int status = import_file(options, ImportWorld{out, errors, warnings, fs, streams.stop}) == 0 ? IMPORT_WRITTEN
+                                                                                                       : IMPORT_FAILED;
     return stop_came(streams.stop) ? 128 + *streams.stop : status;
 }
 

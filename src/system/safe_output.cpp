@@ -58,8 +58,7 @@ bool replaceable(mode_t mode)
 bool lock_temporary(int fd)
 {
     int locked;
-    do
-        locked = ::flock(fd, LOCK_EX);
+    do locked = ::flock(fd, LOCK_EX);
     while (locked != 0 && errno == EINTR);
     struct stat file {};
     return locked != 0 || (::fstat(fd, &file) == 0 && file.st_nlink > 0);
@@ -91,8 +90,7 @@ std::string output_reason(const OutputStatus& status)
     return std::strerror(status.error);
 }
 
-OutputFile::OutputFile(const std::filesystem::path& path, SaveMode mode, Durability durability,
-                       FolderLink folder_link)
+OutputFile::OutputFile(const std::filesystem::path& path, SaveMode mode, Durability durability, FolderLink folder_link)
     : OutputFile(path, mode, options_of(durability, folder_link))
 {
 }

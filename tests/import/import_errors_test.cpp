@@ -201,8 +201,8 @@ std::vector<InPlace> in_place_cases()
     };
     const bool root = geteuid() == 0;
     return {
-        {"a file of mode 600", false, [](const ImportFailure& f) { fs::permissions(f.data(), fs::perms::owner_read |
-                                                                                               fs::perms::owner_write); },
+        {"a file of mode 600", false,
+         [](const ImportFailure& f) { fs::permissions(f.data(), fs::perms::owner_read | fs::perms::owner_write); },
          IMPORT_WRITTEN, "FIGHTER.WC1 (the old one kept as ",
          [=](const ImportFailure& f) {
              edited(f.data(), f);

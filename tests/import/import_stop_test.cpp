@@ -46,8 +46,8 @@ TEST(ImportStop, AStopSignalAtAnyMomentLeavesTheOldFileOrTheNewOneAndNoTemporary
         for (const int milliseconds : {0, 15, 22, 27, 32, 37, 45}) {
             SCOPED_TRACE(std::string(strsignal(signal)) + " after " + std::to_string(milliseconds) + " ms");
             const EditedExport exported;
-            Spawned importer(GLYMR_IMPORT_BINARY,
-                             {"SPRITES.SHP", "pictures", "--in-place", "--nearest", "--quiet"}, exported.dir.path());
+            Spawned importer(GLYMR_IMPORT_BINARY, {"SPRITES.SHP", "pictures", "--in-place", "--nearest", "--quiet"},
+                             exported.dir.path());
             ASSERT_TRUE(wait_until_handled(importer.pid(), signal)) << "the importer ended early";
             std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
             kill(importer.pid(), signal);
@@ -65,8 +65,7 @@ TEST(ImportStop, AStopSignalAtAnyMomentLeavesTheOldFileOrTheNewOneAndNoTemporary
                 EXPECT_EQ(read_file(backup), exported.original);
                 EXPECT_EQ(now.size(), exported.original.size());
             }
-            for (const std::string& name : names_in(exported.dir.path()))
-                EXPECT_FALSE(name.ends_with(".tmp")) << name;
+            for (const std::string& name : names_in(exported.dir.path())) EXPECT_FALSE(name.ends_with(".tmp")) << name;
         }
     }
 }

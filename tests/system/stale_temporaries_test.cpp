@@ -27,9 +27,10 @@ TEST(TemporaryName, IsToldFromOtherNames)
     const std::string long_name(300, 'n');
     EXPECT_EQ(temporary_target(temporary_name("FIGHTER.WC1")), "FIGHTER.WC1");
     EXPECT_EQ(temporary_target(temporary_name(long_name)), long_name.substr(0, KEPT_NAME_BYTES));
-    for (const std::string& other : std::vector<std::string>{".target-0123456789AB.tmp", ".target-0123456789a.tmp", "target-0123456789ab.tmp",
-                                    ".target_0123456789ab.tmp", ".target-0123456789ab.tmpx", ".-0123456789ab.tmp",
-                                    "." + std::string(KEPT_NAME_BYTES + 1, 'n') + "-0123456789ab.tmp"}) {
+    for (const std::string& other :
+         std::vector<std::string>{".target-0123456789AB.tmp", ".target-0123456789a.tmp", "target-0123456789ab.tmp",
+                                  ".target_0123456789ab.tmp", ".target-0123456789ab.tmpx", ".-0123456789ab.tmp",
+                                  "." + std::string(KEPT_NAME_BYTES + 1, 'n') + "-0123456789ab.tmp"}) {
         SCOPED_TRACE(other);
         EXPECT_FALSE(temporary_target(other));
     }
@@ -71,23 +72,29 @@ std::vector<Planted> planted()
         {"one of a name this program does not write there", leave_killed_temporary, {"other"}, 0},
         {"a stale one among several names", file(STALE), {"a", "target", "b"}, 1},
         {"one of a name cut to the kept length",
-         file("." + std::string(KEPT_NAME_BYTES, 'n') + "-0123456789ab.tmp"), {std::string(300, 'n')}, 1},
+         file("." + std::string(KEPT_NAME_BYTES, 'n') + "-0123456789ab.tmp"),
+         {std::string(300, 'n')},
+         1},
         {"not a temporary name", file("target.tmp"), {"target"}, 0},
         {"the name itself", file("target"), {"target"}, 0},
         {"a FIFO of that name",
-         [](const std::filesystem::path& out) { ASSERT_EQ(mkfifo((out / STALE).c_str(), 0600), 0); }, {"target"}, 0},
+         [](const std::filesystem::path& out) { ASSERT_EQ(mkfifo((out / STALE).c_str(), 0600), 0); },
+         {"target"},
+         0},
         {"a link of that name to a file",
          [](const std::filesystem::path& out) {
              testing::write_file(out / "kept", {'k'});
              std::filesystem::create_symlink("kept", out / STALE);
          },
-         {"target"}, 0},
+         {"target"},
+         0},
         {"a second hard link of another file",
          [](const std::filesystem::path& out) {
              testing::write_file(out / "kept", {'k'});
              std::filesystem::create_hard_link(out / "kept", out / STALE);
          },
-         {"target"}, 0},
+         {"target"},
+         0},
     };
 }
 
@@ -142,11 +149,11 @@ TEST(StaleTemporaries, AFolderThatMustNotBeALinkIsNotReadWhenItIsOne)
 TEST(StaleTemporaries, TheNoteSaysWhatWasRemovedInOneLine)
 {
     EXPECT_TRUE(stale_temporaries_note("out", {}).empty());
-    EXPECT_EQ(stale_temporaries_note("out", {{".a-0123456789ab.tmp", ".b-0123456789ab.tmp", ".c-0123456789ab.tmp",
-                                              ".d-0123456789ab.tmp"},
-                                             {}}),
-              std::vector<std::string>{"removed 4 temporary files that a killed run left in out: .a-0123456789ab.tmp, "
-                                       ".b-0123456789ab.tmp, .c-0123456789ab.tmp and 1 more"});
+    EXPECT_EQ(
+        stale_temporaries_note(
+            "out", {{".a-0123456789ab.tmp", ".b-0123456789ab.tmp", ".c-0123456789ab.tmp", ".d-0123456789ab.tmp"}, {}}),
+        std::vector<std::string>{"removed 4 temporary files that a killed run left in out: .a-0123456789ab.tmp, "
+                                 ".b-0123456789ab.tmp, .c-0123456789ab.tmp and 1 more"});
 }
 
 }  // namespace
