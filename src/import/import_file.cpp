@@ -105,8 +105,9 @@ int import_file(const ImportOptions& options, const ImportWorld& world)
         !problem.empty())
         return fail(world, problem);
 
-    const ImportContext context{
-        data.image, *data.directory, folder, palette.colours, options.nearest, world.fs, options.transparency};
+    const PictureSiblings siblings = list_picture_siblings(folder);
+    const ImportContext context{data.image, *data.directory, folder, palette.colours, options.nearest, world.fs,
+                                options.transparency, siblings};
     WorkBudget budget = import_budget(data.image.size, manifest_bytes);
     std::vector<Row> rows(entries.size());
     if (!read_rows(entries, context, budget, rows, world)) return fail(world, options.file + ": nothing written");

@@ -22,9 +22,14 @@ std::string placement_text(const Row& row)
 void report(const std::vector<Row>& rows, bool every_row, const Console& out)
 {
     for (const Row& row : rows) {
-        if (row.placement == Placement::unchanged && !every_row) continue;
-        if (row.placement == Placement::same_as_earlier && !row.result.changed && !every_row) continue;
+        // A picture read from another file than the one named is always said.
+        const bool sibling = !row.result.read_from.empty();
+        if (row.placement == Placement::unchanged && !every_row && !sibling) continue;
+        if (row.placement == Placement::same_as_earlier && !row.result.changed && !every_row && !sibling) continue;
         std::string line = row.entry->picture + ": " + placement_text(row);
+        if (sibling)
+            line += " (read from " + row.result.read_from + ", the newest of the " +
+                    std::to_string(row.result.siblings) + " pictures of its name)";
         if (row.result.nearest > 0)
             line += " (" + std::to_string(row.result.nearest) + " pixels given the nearest colour)";
         out.say(line + "\n");

@@ -9,7 +9,8 @@
 
 namespace glymr {
 
-// One line per changed picture, or with `every_row` per picture.
+// One line per changed picture and per picture read from a newer one of
+// its stem, or with `every_row` per picture.
 void report(const std::vector<Row>& rows, bool every_row, const Console& out);
 
 // "FILE: N of M pictures changed (I in place, R with their table rebuilt)".

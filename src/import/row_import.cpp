@@ -9,6 +9,7 @@
 #include "catalog/sprite_picture.h"
 #include "import/colour_match.h"
 #include "import/picture_reader.h"
+#include "import/picture_scale.h"
 #include "render/screen.h"
 #include "render/sprite_reader.h"
 #include "render/sprite_walk.h"
@@ -22,8 +23,10 @@ std::string mismatch(const ManifestEntry& entry, const std::string& what)
     return row_name(entry) + " does not match the file: " + what;
 }
 
-// Empty when the row describes the record at its offset as the export saw it.
-std::string check_row(const ManifestEntry& entry, const ImageDirectory& directory, const SpriteLayout& layout)
+// Empty when the row describes the record at its offset as the export saw
+// it, with `scale` the --scale of the export.
+std::string check_row(const ManifestEntry& entry, const ImageDirectory& directory, const SpriteLayout& layout,
+                      std::int32_t& scale)
 {
     if (!entry.from_scan) {
         if (entry.index >= directory.count)
@@ -37,30 +40,35 @@ std::string check_row(const ManifestEntry& entry, const ImageDirectory& director
     if (layout.end.end != entry.end || h.right != entry.header.right || h.left != entry.header.left ||
         h.top != entry.header.top || h.bottom != entry.header.bottom)
         return mismatch(entry, "the record at offset " + std::to_string(entry.offset) + " is another");
-    const std::int32_t scale = entry.width / layout.width();
-    if (scale > 1 && entry.width == scale * layout.width() && entry.height == scale * layout.height())
-        return row_name(entry) + " was exported with --scale " + std::to_string(scale) +
-               "; only pictures at their own size can go back";
-    // The origin is the user's to move, in the manifest as in the picture.
-    if (entry.width != layout.width() || entry.height != layout.height())
+    // An export made with --scale N shows the record N times its size each
+    // way; the origin is the user's to move, in the manifest as in the picture.
+    scale = std::max(entry.width / std::max(layout.width(), 1), 1);
+    if (entry.width != scale * layout.width() || entry.height != scale * layout.height())
         return mismatch(entry, "the record's picture is " + std::to_string(layout.width()) + " x " +
                                    std::to_string(layout.height()));
     if (layout.area() > MAX_IMPORT_PIXELS) return mismatch(entry, "the record's picture is too large");
     return "";
 }
 
-// Empty when the picture was read; false in `paid` when its bytes and
-// pixels were more than the budget had left.
+// Empty when the picture was read, from the newest of the pictures of its
+// stem; false in `paid` when its bytes and pixels were more than the budget
+// had left.
 std::string read_picture_file(const ManifestEntry& entry, const ImportContext& context, WorkBudget& budget,
-                              ReadPicture& read, bool& paid)
+                              ReadPicture& read, RowResult& result, bool& paid)
 {
-    const std::filesystem::path path = context.folder / entry.picture;
+    const ChosenPicture chosen = choose_picture(context.siblings, entry.picture);
+    if (chosen.name != entry.picture) {
+        result.read_from = chosen.name;
+        result.siblings = chosen.candidates;
+    }
+    const std::filesystem::path path = context.folder / chosen.name;
     FileImage file;
     if (std::string problem = load_silently(path.string(), path.string(), file, context.fs); !problem.empty())
         return row_name(entry) + ": " + problem;
     paid = budget.spend(static_cast<std::uint64_t>(file.size));
     if (!paid) return "";
-    if (std::string problem = read_picture(file.data, read); !problem.empty()) return path.string() + ": " + problem;
+    if (std::string problem = read_picture(file.data, chosen.name, read); !problem.empty())
+        return path.string() + ": " + problem;
     paid = budget.spend(static_cast<std::uint64_t>(read.width) * static_cast<std::uint64_t>(read.height));
     return "";
 }
@@ -79,13 +87,20 @@ void keep_declared_area(ByteString& record, const SpriteHeader& header, PictureO
     }
 }
 
+// The name of the picture file read for the row.
+const std::string& picture_read(const ManifestEntry& entry, const RowResult& result)
+{
+    return result.read_from.empty() ? entry.picture : result.read_from;
+}
+
 std::string place(PictureOrigin origin)
 {
     return "(" + std::to_string(origin.x) + ", " + std::to_string(origin.y) + ")";
 }
 
-// The origin the new record is drawn around: the picture's grAb chunk's,
-// unless that still says what the export wrote while the manifest row moved it.
+// The origin the new record is drawn around, in the picture's own pixels:
+// the picture's grAb chunk's, unless that still says what the export wrote
+// while the manifest row moved it.
 PictureOrigin chosen_origin(const ReadPicture& read, const ManifestEntry& entry, PictureOrigin exported,
                             std::vector<std::string>& warnings)
 {
@@ -105,14 +120,14 @@ void warn_of_changes(const ManifestEntry& entry, const SpriteLayout& layout, con
     const IndexedPicture& picture = result.picture;
     if ((picture.width != layout.width() || picture.height != layout.height()) &&
         result.origin == PictureOrigin{layout.origin_x(), layout.origin_y()})
-        result.warnings.push_back(entry.picture + ": now " + std::to_string(picture.width) + " x " +
+        result.warnings.push_back(picture_read(entry, result) + ": now " + std::to_string(picture.width) + " x " +
                                   std::to_string(picture.height) + ", was " + std::to_string(layout.width()) + " x " +
                                   std::to_string(layout.height()) + ", with the origin still at " +
                                   place(result.origin) + " from its top left corner; if the art moved on the " +
                                   "canvas, give the origin's new place as origin_x, origin_y in manifest.json");
     if (std::all_of(picture.drawn.begin(), picture.drawn.end(), [](bool drawn) { return drawn; }) &&
         std::find(original.drawn.begin(), original.drawn.end(), 0) != original.drawn.end())
-        result.warnings.push_back(entry.picture +
+        result.warnings.push_back(picture_read(entry, result) +
                                   ": drawn over its whole box: was its background flattened? see --transparent");
     FileImage record;
     record.data = result.record;
@@ -120,7 +135,7 @@ void warn_of_changes(const ManifestEntry& entry, const SpriteLayout& layout, con
     SpriteReader reader(record, 0);
     const SpriteHeader h = read_sprite_header(reader);
     if (!fits_the_screen(h))
-        result.warnings.push_back(entry.picture + ": its extents (right " + std::to_string(h.right) + ", left " +
+        result.warnings.push_back(picture_read(entry, result) + ": its extents (right " + std::to_string(h.right) + ", left " +
                                   std::to_string(h.left) + ", top " + std::to_string(h.top) + ", bottom " +
                                   std::to_string(h.bottom) + ") make it " + std::to_string(h.left + h.right + 1) +
                                   " x " + std::to_string(h.top + h.bottom + 1) + ", beyond the " +
@@ -142,22 +157,31 @@ RowResult import_row(const ManifestEntry& entry, const ImportContext& context, W
     RowResult result;
     const SpriteLayout layout = measure_sprite(context.image, entry.offset);
     result.old_end = layout.end.end;
-    result.problem = check_row(entry, context.directory, layout);
+    std::int32_t scale = 1;
+    result.problem = check_row(entry, context.directory, layout, scale);
     if (!result.problem.empty()) return result;
     const auto walked = static_cast<std::uint64_t>(std::max(layout.end.end - entry.offset, 0));
     if (!budget.spend(walked + static_cast<std::uint64_t>(layout.area()))) return over_budget(entry, budget);
     ReadPicture read;
     bool paid = true;
-    result.problem = read_picture_file(entry, context, budget, read, paid);
+    result.problem = read_picture_file(entry, context, budget, read, result, paid);
     if (!paid) return over_budget(entry, budget);
     if (!result.problem.empty()) return result;
 
     const SpritePicture original = paint_sprite(context.image, entry.offset, layout);
     const PictureOrigin exported{layout.origin_x(), layout.origin_y()};
-    result.origin = chosen_origin(read, entry, exported, result.warnings);
+    result.origin = chosen_origin(read, entry, {exported.x * scale, exported.y * scale}, result.warnings);
+    if (scale > 1) {
+        if (std::string problem = unscale_picture(read, scale, context.transparency.alpha_threshold);
+            !problem.empty()) {
+            result.problem = (context.folder / picture_read(entry, result)).string() + ": " + problem;
+            return result;
+        }
+        result.origin = {block_of(result.origin.x, scale), block_of(result.origin.y, scale)};
+    }
     ColourChoice choice{.colours = context.colours,
                         .original = original,
-                        .background = entry.background.value_or(0),
+                        .background = entry.background,
                         .nearest = context.nearest,
                         .alpha_threshold = context.transparency.alpha_threshold,
                         .picture_origin = result.origin,
@@ -176,7 +200,7 @@ RowResult import_row(const ManifestEntry& entry, const ImportContext& context, W
         if (unchanged()) return result;
     }
     if (!matched.problem.empty()) {
-        result.problem = (context.folder / entry.picture).string() + ": " + matched.problem;
+        result.problem = (context.folder / picture_read(entry, result)).string() + ": " + matched.problem;
         return result;
     }
 
@@ -185,7 +209,7 @@ RowResult import_row(const ManifestEntry& entry, const ImportContext& context, W
     try {
         result.record = encode_sprite(matched.picture, result.origin.x, result.origin.y);
     } catch (const std::invalid_argument& error) {
-        result.problem = (context.folder / entry.picture).string() + ": " + error.what();
+        result.problem = (context.folder / picture_read(entry, result)).string() + ": " + error.what();
         return result;
     }
     if (read.width == layout.width() && read.height == layout.height())

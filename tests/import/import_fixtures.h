@@ -106,7 +106,7 @@ inline ReadPicture load_picture(const std::filesystem::path& path)
 {
     ReadPicture picture;
     const Bytes bytes = read_file(path);
-    const std::string problem = read_picture(bytes, picture);
+    const std::string problem = read_picture(bytes, path.filename().string(), picture);
     if (!problem.empty()) throw std::runtime_error(path.string() + ": " + problem);
     return picture;
 }
