@@ -28,8 +28,10 @@ void report(const std::vector<Row>& rows, bool every_row, const Console& out)
         if (row.placement == Placement::same_as_earlier && !row.result.changed && !every_row && !sibling) continue;
         std::string line = row.entry->picture + ": " + placement_text(row);
         if (sibling)
-            line += " (read from " + row.result.read_from + ", the newest of the " +
-                    std::to_string(row.result.siblings) + " pictures of its name)";
+            line += " (read from " + row.result.read_from +
+                    (row.result.siblings == 1 ? ", the only picture of its name)"
+                                              : ", the newest of the " + std::to_string(row.result.siblings) +
+                                                    " pictures of its name)");
         if (row.result.nearest > 0)
             line += " (" + std::to_string(row.result.nearest) + " pixels given the nearest colour)";
         out.say(line + "\n");
