@@ -261,6 +261,8 @@ rows = [
                   "BM_write_65078/real_time", 1.5),
     benchmark_row("glymr-import, 1600 PNG pictures, every sprite grown", "BM_import_1600_sprites_all_grown/real_time",
                   "glymr-export of the same file to PNG", "BM_export_1600_sprites_png/real_time", 1.0),
+    benchmark_row("glymr-import, 1600 pictures in every format read", "BM_import_1600_sprites_every_format/real_time",
+                  "glymr-export of the same file to PNG", "BM_export_1600_sprites_png/real_time", 1.0),
     ratio_row("start to first frame under Xvfb (median of 7)", statistics.median(numbers("start_viewer")) / 1e3,
               "minimal SDL program", statistics.median(numbers("start_minimal")) / 1e3, 1.2),
     *hostile_rows(),
