@@ -17,19 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Debian's own, whatever else the path holds.
-const std::string IMAGEMAGICK = "/usr/bin/convert";
-const std::string PYTHON = "/usr/bin/python3";
-
-void run_tool(const std::string& program, const std::vector<std::string>& args)
-{
-    if (!fs::exists(program))
-        throw std::runtime_error(program + " is missing; scripts/install_deps.sh test installs imagemagick and "
-                                           "python3-pil");
-    const RunResult ran = run_program(program, args, fs::temp_directory_path());
-    if (ran.exit_status != 0) throw std::runtime_error(program + " failed: " + ran.err);
-}
-
 void imagemagick(const std::vector<std::string>& args) { run_tool(IMAGEMAGICK, args); }
 
 // Pillow, through a script that takes the picture's path as its argument.

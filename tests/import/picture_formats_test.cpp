@@ -14,19 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string IMAGEMAGICK = "/usr/bin/convert";
-const std::string PYTHON = "/usr/bin/python3";
-const std::string PPMTOILBM = "/usr/bin/ppmtoilbm";
-
-void run_tool(const std::string& program, const std::vector<std::string>& args)
-{
-    if (!fs::exists(program))
-        throw std::runtime_error(program + " is missing; scripts/install_deps.sh test installs imagemagick, "
-                                           "python3-pil and netpbm");
-    const RunResult ran = run_program(program, args, fs::temp_directory_path());
-    if (ran.exit_status != 0) throw std::runtime_error(program + " failed: " + ran.err);
-}
-
 // A colour no palette holds (theirs are 6-bit intensities times 4), for
 // pictures saved flattened onto it.
 const std::string KEY = "#FE01FD";
@@ -115,6 +102,15 @@ void write_xcf(const fs::path& from, const fs::path& to)
     write_file(to, bytes);
 }
 
+// Through netpbm's ppmtoilbm, flattened onto KEY, with its `flag`.
+void write_lbm(const fs::path& from, const fs::path& to, const std::string& flag)
+{
+    const fs::path ppm = to.string() + ".ppm";
+    run_tool(IMAGEMAGICK, {from, "-background", KEY, "-flatten", ppm});
+    run_tool("/bin/sh", {"-c", PPMTOILBM + " " + flag + " \"$1\" > \"$2\" 2>/dev/null", "sh", ppm, to});
+    fs::remove(ppm);
+}
+
 struct FormatCase {
     std::string name;
     std::string extension;
@@ -150,22 +146,8 @@ const std::vector<FormatCase> FORMATS{
     {"Pcx24Bits", "pcx",
      [](const fs::path& f, const fs::path& t) { pillow(FLATTEN + "flat.convert('RGB').save(sys.argv[2])", f, t); },
      true},
-    {"Lbm", "lbm",
-     [](const fs::path& f, const fs::path& t) {
-         const fs::path ppm = t.string() + ".ppm";
-         run_tool(IMAGEMAGICK, {f, "-background", KEY, "-flatten", ppm});
-         run_tool("/bin/sh", {"-c", PPMTOILBM + " \"$1\" > \"$2\" 2>/dev/null", "sh", ppm, t});
-         fs::remove(ppm);
-     },
-     true},
-    {"Lbm24Bits", "lbm",
-     [](const fs::path& f, const fs::path& t) {
-         const fs::path ppm = t.string() + ".ppm";
-         run_tool(IMAGEMAGICK, {f, "-background", KEY, "-flatten", ppm});
-         run_tool("/bin/sh", {"-c", PPMTOILBM + " -24force \"$1\" > \"$2\" 2>/dev/null", "sh", ppm, t});
-         fs::remove(ppm);
-     },
-     true},
+    {"Lbm", "lbm", [](const fs::path& f, const fs::path& t) { write_lbm(f, t, ""); }, true},
+    {"Lbm24Bits", "lbm", [](const fs::path& f, const fs::path& t) { write_lbm(f, t, "-24force"); }, true},
     // ImageMagick 6.9's TGA rows read upside down in Pillow and SDL_image alike.
     {"Tga", "tga",
      [](const fs::path& f, const fs::path& t) { pillow("picture.convert('RGBA').save(sys.argv[2])", f, t); }},
