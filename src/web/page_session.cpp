@@ -1,10 +1,13 @@
 #include "web/page_session.h"
 
+#include <algorithm>
+
 #include "app/help_text.h"
 #include "app/status_line.h"
 #include "catalog/picture_budget.h"
 #include "catalog/picture_colours.h"
 #include "catalog/picture_plan.h"
+#include "catalog/reject_tally.h"
 #include "palette/palettes.h"
 
 namespace glymr {
@@ -24,19 +27,24 @@ void open_page_session(PageSession& session, const std::string& file, const std:
     session.console.say(READY_TO_VIEW);
 }
 
+bool start_page_viewer(PageSession& session)
+{
+    if (session.closed || session.viewing) return session.closed;
+    session.console.say(HAPPY_HUNTING);
+    session.viewing = true;
+    const Viewer viewer = viewer_of(session.viewer, session.display, session.console);
+    session.closed = start_viewing(session.viewer.snapshot_base, viewer) != 0;
+    return session.closed;
+}
+
 bool page_key(PageSession& session, Keystroke keystroke)
 {
+    // The key that starts the viewer is taken and does nothing else.
+    if (!session.viewing) return start_page_viewer(session);
     if (session.closed) return true;
     session.display.press(keystroke);
-    const Viewer viewer = viewer_of(session.viewer, session.display, session.console);
-    if (!session.viewing) {
-        session.display.read_key();
-        session.console.say(HAPPY_HUNTING);
-        session.viewing = true;
-        session.closed = start_viewing(session.viewer.snapshot_base, viewer) != 0;
-    } else {
-        session.closed = view_command(read_command(session.display), viewer);
-    }
+    session.closed = view_command(read_command(session.display),
+                                  viewer_of(session.viewer, session.display, session.console));
     return session.closed;
 }
 
@@ -69,7 +77,9 @@ std::size_t plan_page_export(PageSession& session, bool scan)
     ScanWork scan_work{scan_budget(viewer.file.image.size)};
     WalkWork walk_work{walk_budget(viewer.file.image.size)};
     // The manifest tells the importer which colours the pictures are in.
-    const std::string palette = page_export_palette(session).name;
+    const PaletteChoice export_palette = page_export_palette(session);
+    const std::string& palette = export_palette.name;
+    session.export_colours = export_palette.colours;
     const std::vector<ManifestRow> planned = plan_pictures(viewer.file.image, *viewer.file.directory,
                                                            picture_stem(session.file), {.scan = scan}, scan_work,
                                                            walk_work);
@@ -86,8 +96,11 @@ std::size_t plan_page_export(PageSession& session, bool scan)
         return Taken::yes;
     };
     steps.shared = take;
+    RejectTally rejects{session.file, {}};
+    steps.too_large = [&](std::size_t, const ManifestRow& row) { reject_too_large(rejects, row); };
     steps.over_budget = [&](std::size_t, const std::string& message) { session.errors.say(message + "\n"); };
     choose_what_fits(session.file, planned, DEFAULT_MAX_PIXELS, steps);
+    for (const std::string& line : reject_lines(rejects)) session.errors.say(line + "\n");
     return session.exported.size();
 }
 
@@ -103,16 +116,26 @@ PaletteChoice page_export_palette(const PageSession& session)
     return built_in_palette(palette_name(*shown), *shown);
 }
 
-const std::vector<std::uint8_t>& paint_page_picture(PageSession& session, std::size_t index)
+const PagePicture& paint_export_picture(PageSession& session, std::size_t index)
 {
     const ManifestRow& row = session.exported.at(index);
     const SpritePicture picture = paint_sprite(session.viewer.file.image, row.offset, row.layout);
-    const WideColours colours = page_export_palette(session).colours;
-    const std::size_t row_bytes = static_cast<std::size_t>(picture.width) * RGBA_BYTES;
-    session.rgba.assign(row_bytes * static_cast<std::size_t>(picture.height), 0);
-    for (std::int32_t y = 0; y < picture.height; ++y)
-        scaled_rgba_row(picture, y, 1, colours, session.rgba.data() + row_bytes * static_cast<std::size_t>(y));
-    return session.rgba;
+    const Transparency transparency = choose_transparency(picture);
+    PagePicture& out = session.picture;
+    out.width = picture.width;
+    out.height = picture.height;
+    out.channels = transparency.needed && transparency.index < 0 ? static_cast<std::int32_t>(RGBA_BYTES) : 1;
+    out.transparent = transparency.needed ? transparency.index : -1;
+    const std::size_t row_bytes = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(out.channels);
+    out.pixels.resize(row_bytes * static_cast<std::size_t>(picture.height));
+    for (std::int32_t y = 0; y < picture.height; ++y) {
+        std::uint8_t* into = out.pixels.data() + row_bytes * static_cast<std::size_t>(y);
+        if (out.channels == 1)
+            scaled_index_row(picture, y, 1, static_cast<std::uint8_t>(std::max(out.transparent, 0)), into);
+        else
+            scaled_rgba_row(picture, y, 1, session.export_colours, into);
+    }
+    return out;
 }
 
 }  // namespace glymr

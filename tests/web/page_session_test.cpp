@@ -77,8 +77,9 @@ TEST_F(PageSessionTest, ExportsThePlanOfTheExporterInThePaletteShown)
     open_page_session(page, "FIGHTER.WC1", "");
     ASSERT_EQ(plan_page_export(page, true), 35u) << "32 in the directory, 3 found by the scan";
     EXPECT_EQ(page.exported.front().palette, "WC1");
-    const std::size_t first = paint_page_picture(page, 0).size();
-    EXPECT_EQ(first, static_cast<std::size_t>(page.exported.front().layout.area()) * 4);
+    const PagePicture& first = paint_export_picture(page, 0);
+    EXPECT_EQ(first.channels, 1) << "indexed, as the exporter writes it";
+    EXPECT_EQ(first.pixels.size(), static_cast<std::size_t>(page.exported.front().layout.area()));
 
     ASSERT_FALSE(page_key(page, character_key('x')));
     EXPECT_EQ(choose_page_palette(page, "ARM"), "");

@@ -50,7 +50,7 @@ function paeth(a, b, c) {
   return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
 }
 
-// {width, height, rgba}: 8-bit non-interlaced PNGs of palette, RGB or RGBA
+// {width, height, type, rgba}: 8-bit non-interlaced PNGs of palette, RGB or RGBA
 // colour, what both writers give. Transparent pixels read as 0, 0, 0, 0.
 export function decode_png(png) {
   assert.equal(png.subarray(0, 8).toString('hex'), '89504e470d0a1a0a', 'PNG signature');
@@ -102,5 +102,5 @@ export function decode_png(png) {
     if (pixel[3] === 0) pixel = [0, 0, 0, 0];
     rgba.set(pixel, 4 * i);
   }
-  return { width, height, rgba };
+  return { width, height, type, rgba };
 }

@@ -1,0 +1,169 @@
+// The viewer on the page: its picture on the canvas, its status line, and
+// the keys it takes while the picture has the focus. Buttons hand it the
+// same keys, so that whatever reaches it, it does what the program does.
+import { bytes_at } from './core.js';
+
+export const SCREEN_WIDTH = 320;
+export const SCREEN_HEIGHT = 200;
+const SCREEN_PIXELS = SCREEN_WIDTH * SCREEN_HEIGHT;
+const NOT_A_VIEWER_KEY = -1;
+const VIEWER_CLOSED = 1;
+const SNAPSHOT_FOLDER = '/snapshots';
+// How far, in CSS pixels, a finger may move for its touch to be a tap.
+const TAP_DISTANCE = 10;
+
+function element(id) {
+  return document.getElementById(id);
+}
+
+export function save_download(blob, name) {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(blob);
+  link.download = name;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  // The download has taken its copy once the click has been handled.
+  setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+}
+
+// `page`: the page's state ({glymr, session, ...}); `closed()`: called once
+// the viewer has closed the file.
+export function make_viewer(page, closed) {
+  const screen = element('screen');
+  const context = screen.getContext('2d', { alpha: false });
+  const frame = context.createImageData(SCREEN_WIDTH, SCREEN_HEIGHT);
+  const frame_words = new Uint32Array(frame.data.buffer);
+  const console_box = element('console');
+  const status_line = element('status');
+  // The note beside the status line stays up for a while, through later
+  // frames without a note of their own too.
+  const status = { text: '', note: '', timer: 0 };
+
+  function show_console() {
+    console_box.textContent = page.glymr.console_text(page.session);
+    console_box.scrollTop = console_box.scrollHeight;
+    element('warnings').textContent = page.glymr.warnings(page.session);
+  }
+
+  // The picture through the colours the display widened, as the window shows it.
+  function draw() {
+    const glymr = page.glymr;
+    const indices = bytes_at(glymr, glymr.picture(page.session), SCREEN_PIXELS);
+    const packed = new Uint32Array(glymr.core.HEAPU8.buffer, glymr.colours(page.session) >>> 0, 256);
+    const colours = new Uint32Array(256);
+    // 0xAARRGGBB to the bytes R, G, B, A of a little-endian canvas word.
+    for (let i = 0; i < 256; ++i) {
+      const c = packed[i];
+      colours[i] = (c & 0xff00ff00) | ((c >>> 16) & 0xff) | ((c & 0xff) << 16);
+    }
+    for (let i = 0; i < SCREEN_PIXELS; ++i) frame_words[i] = colours[indices[i]];
+    context.putImageData(frame, 0, 0);
+    show_status(glymr.status_text(page.session), glymr.status_note(page.session));
+    show_palette(glymr.palette_name(page.session));
+  }
+
+  function show_status(text, note) {
+    status.text = text;
+    if (note) {
+      status.note = note;
+      clearTimeout(status.timer);
+      status.timer = setTimeout(() => {
+        end_note();
+        show_status(status.text, '');
+      }, page.glymr.note_milliseconds());
+    }
+    status_line.textContent = status.note ? `${status.text} | ${status.note}` : status.text;
+  }
+
+  function end_note() {
+    clearTimeout(status.timer);
+    status.note = '';
+  }
+
+  // The palette buttons say which palette is on screen, however it got
+  // there: a built-in one's button, or the palette file's.
+  function show_palette(name) {
+    let built_in = false;
+    for (const button of document.querySelectorAll('#palettes [data-palette]')) {
+      built_in ||= button.dataset.palette === name;
+      button.setAttribute('aria-pressed', button.dataset.palette === name ? 'true' : 'false');
+    }
+    element('palette-file-button').setAttribute('aria-pressed', name && !built_in ? 'true' : 'false');
+  }
+
+  // Snapshots are saved into the module's own folder and handed on as downloads.
+  function hand_over_snapshots() {
+    const FS = page.glymr.FS;
+    for (const name of FS.readdir(SNAPSHOT_FOLDER)) {
+      if (name === '.' || name === '..') continue;
+      const path = `${SNAPSHOT_FOLDER}/${name}`;
+      const bytes = FS.readFile(path);
+      FS.unlink(path);
+      save_download(new Blob([bytes], { type: 'image/bmp' }), name);
+    }
+  }
+
+  // What follows a step of the viewer: its console, its snapshots, and its
+  // frame or the end of the file.
+  function after_step(result) {
+    show_console();
+    hand_over_snapshots();
+    if (result === VIEWER_CLOSED) {
+      closed();
+    } else if (page.glymr.viewing(page.session)) {
+      element('start-prompt').hidden = true;
+      draw();
+    }
+  }
+
+  // One key for the viewer, from the keyboard or a button; false when it is
+  // not one the viewer takes.
+  function press(key, { ctrl = false, alt = false, meta = false } = {}) {
+    if (!page.session) return false;
+    const flags = [ctrl, alt, meta].map((held) => (held ? 1 : 0));
+    const result = page.glymr.key(page.session, key, ...flags);
+    if (result === NOT_A_VIEWER_KEY) return false;
+    page.handed.push([key, ...flags].join('\t'));
+    after_step(result);
+    ++page.keys_handled;
+    return true;
+  }
+
+  // The start without a key: a tap or a click on the picture.
+  function start() {
+    if (!page.session || page.glymr.viewing(page.session)) return;
+    after_step(page.glymr.start(page.session));
+  }
+
+  screen.addEventListener('keydown', (event) => {
+    if (event.isComposing) return;
+    ++page.keys_seen;
+    // AltGr types characters; it is neither Ctrl nor Alt for the viewer.
+    const alt_graph = event.getModifierState('AltGraph');
+    const held = { ctrl: event.ctrlKey && !alt_graph, alt: event.altKey && !alt_graph, meta: event.metaKey };
+    if (press(event.key, held)) event.preventDefault();
+  });
+  // A tap or a click starts the viewer; a drag of the finger is no tap.
+  let pointer_down = null;
+  screen.addEventListener('pointerdown', (event) => {
+    if (event.isPrimary) pointer_down = { x: event.clientX, y: event.clientY };
+  });
+  screen.addEventListener('pointerup', (event) => {
+    if (!event.isPrimary || !pointer_down) return;
+    const moved = Math.hypot(event.clientX - pointer_down.x, event.clientY - pointer_down.y);
+    pointer_down = null;
+    if (moved < TAP_DISTANCE) start();
+  });
+
+  // A new file: a black picture and no status until the viewer starts.
+  function reset() {
+    end_note();
+    status_line.textContent = '';
+    context.fillRect(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
+    element('start-prompt').hidden = false;
+    show_palette('');
+  }
+
+  return { draw, press, start, reset, show_console };
+}
