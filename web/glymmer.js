@@ -42,6 +42,7 @@ const viewer = make_viewer(page, () => {
 });
 
 function show_picker() {
+  document.body.classList.remove('viewing');
   element('viewer').hidden = true;
   element('picker').hidden = false;
   element('console-box').open = true;
@@ -135,7 +136,9 @@ async function open_file(file) {
   element('picker').hidden = true;
   element('viewer').hidden = false;
   element('console-box').open = false;
+  document.body.classList.add('viewing');
   viewer.reset();
+  viewer.fit_canvas();
   element('screen').focus();
 }
 

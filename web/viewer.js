@@ -9,6 +9,8 @@ const SCREEN_PIXELS = SCREEN_WIDTH * SCREEN_HEIGHT;
 const NOT_A_VIEWER_KEY = -1;
 const VIEWER_CLOSED = 1;
 const SNAPSHOT_FOLDER = '/snapshots';
+// How much of a narrow screen's height the picture may take.
+const NARROW_HEIGHT_SHARE = 0.7;
 // How far, in CSS pixels, a finger may move for its touch to be a tap.
 const TAP_DISTANCE = 10;
 
@@ -156,6 +158,40 @@ export function make_viewer(page, closed) {
     if (moved < TAP_DISTANCE) start();
   });
 
+  // The largest whole multiple of the picture in device pixels that fits
+  // the room the viewer leaves it (beside the tools and above the lines
+  // under it, or on a narrow screen its width and most of its height),
+  // placed on whole device pixels of the page, so that every pixel of the
+  // picture is as large as every other. A screen narrower than the picture
+  // itself gets it shrunk to its width, the one case not crisp.
+  function fit_canvas() {
+    const stage = element('stage');
+    const room = element('viewer');
+    if (room.hidden) return;
+    const ratio = window.devicePixelRatio || 1;
+    const layout = getComputedStyle(room);
+    const free_width = stage.clientWidth;
+    const free_height = layout.display === 'grid'
+      ? room.clientHeight - element('under').offsetHeight - parseFloat(layout.rowGap)
+      : window.innerHeight * NARROW_HEIGHT_SHARE;
+    const scale = Math.floor(Math.min(free_width * ratio / SCREEN_WIDTH, free_height * ratio / SCREEN_HEIGHT));
+    const width = scale >= 1 ? scale * SCREEN_WIDTH / ratio : free_width;
+    const height = width * SCREEN_HEIGHT / SCREEN_WIDTH;
+    stage.style.height = `${height}px`;
+    const box = stage.getBoundingClientRect();
+    // From `start` (in the page), `offset` further, moved onto a whole device pixel.
+    const on_pixel = (start, offset) => Math.round((start + offset) * ratio) / ratio - start;
+    Object.assign(screen.style, {
+      width: `${width}px`, height: `${height}px`,
+      left: `${on_pixel(box.left + window.scrollX, (box.width - width) / 2)}px`,
+      top: `${on_pixel(box.top + window.scrollY, 0)}px`,
+    });
+  }
+  const watch = new ResizeObserver(fit_canvas);
+  watch.observe(element('viewer'));
+  watch.observe(element('under'));
+  window.addEventListener('resize', fit_canvas);
+
   // A new file: a black picture and no status until the viewer starts.
   function reset() {
     end_note();
@@ -165,5 +201,5 @@ export function make_viewer(page, closed) {
     show_palette('');
   }
 
-  return { draw, press, start, reset, show_console };
+  return { draw, press, start, reset, show_console, fit_canvas };
 }
