@@ -224,6 +224,9 @@ element('load-cancel').addEventListener('click', () => {
   close_file();
   element('data-file').focus();
 });
+// The buttons of the viewer's keys hand it the same keys as the keyboard.
+for (const button of document.querySelectorAll('#keys [data-key]'))
+  button.addEventListener('click', () => viewer.press(button.dataset.key));
 for (const button of document.querySelectorAll('#palettes [data-palette]')) {
   button.addEventListener('click', () => {
     if (button.dataset.key) viewer.press(button.dataset.key);

@@ -11,8 +11,10 @@ const VIEWER_CLOSED = 1;
 const SNAPSHOT_FOLDER = '/snapshots';
 // How much of a narrow screen's height the picture may take.
 const NARROW_HEIGHT_SHARE = 0.7;
-// How far, in CSS pixels, a finger may move for its touch to be a tap.
+// How far, in CSS pixels, a finger may move for its touch to be a tap, and
+// how far it must move across for a swipe.
 const TAP_DISTANCE = 10;
+const SWIPE_DISTANCE = 40;
 
 function element(id) {
   return document.getElementById(id);
@@ -146,16 +148,26 @@ export function make_viewer(page, closed) {
     const held = { ctrl: event.ctrlKey && !alt_graph, alt: event.altKey && !alt_graph, meta: event.metaKey };
     if (press(event.key, held)) event.preventDefault();
   });
-  // A tap or a click starts the viewer; a drag of the finger is no tap.
+  // A tap or a click starts the viewer; once it runs, a finger swiped
+  // across the picture steps to the next sprite (to the left) or the
+  // previous one (to the right), as the keys . and , do. The page keeps
+  // swipes up and down for scrolling.
   let pointer_down = null;
   screen.addEventListener('pointerdown', (event) => {
     if (event.isPrimary) pointer_down = { x: event.clientX, y: event.clientY };
   });
+  screen.addEventListener('pointercancel', () => { pointer_down = null; });
   screen.addEventListener('pointerup', (event) => {
     if (!event.isPrimary || !pointer_down) return;
-    const moved = Math.hypot(event.clientX - pointer_down.x, event.clientY - pointer_down.y);
+    const across = event.clientX - pointer_down.x;
+    const down = event.clientY - pointer_down.y;
     pointer_down = null;
-    if (moved < TAP_DISTANCE) start();
+    if (!page.session) return;
+    if (!page.glymr.viewing(page.session)) {
+      if (Math.hypot(across, down) < TAP_DISTANCE) start();
+    } else if (Math.abs(across) >= SWIPE_DISTANCE && Math.abs(across) > 2 * Math.abs(down)) {
+      press(across < 0 ? '.' : ',');
+    }
   });
 
   // The largest whole multiple of the picture in device pixels that fits
