@@ -20,10 +20,11 @@ export async function export_zip(glymr, session, job) {
   const entries = [];
   const deflating = [];
   const painted = new Set();
+  const pictures = new Set(rows.slice(0, count).map((row) => row.picture)).size;
   let done = 0;
   const settle = async () => {
     await deflating.shift();
-    job.progress(++done, painted.size);
+    job.progress(++done, pictures);
   };
   for (let i = 0; i < count; ++i) {
     if (job.cancelled()) return null;
@@ -46,5 +47,5 @@ export async function export_zip(glymr, session, job) {
   const encoder = new TextEncoder();
   entries.push({ name: `${job.stem}/manifest.json`, bytes: encoder.encode(json) });
   entries.push({ name: `${job.stem}/manifest.csv`, bytes: encoder.encode(csv) });
-  return { zip: zip_blob(entries, new Date()), pictures: painted.size };
+  return { zip: zip_blob(entries, new Date()), pictures };
 }

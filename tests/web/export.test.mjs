@@ -56,6 +56,7 @@ for (const how of ['Escape', 'the cancel button']) {
     await type_keys(page, ['x']);
     await page.click('#export');
     await page.waitForFunction(() => document.getElementById('export-progress').value > 0);
+    assert.equal(await page.$eval('#export-progress', (bar) => bar.max), 1500, 'the bar counts the pictures');
     if (how === 'Escape') {
       await page.focus('#screen');
       await page.keyboard.press('Escape');

@@ -79,11 +79,13 @@ test('a file chosen while a large one loads replaces it, and a closed file gives
   await page.close();
 });
 
-test('loading can be cancelled, and the page is as before', async () => {
+test('loading shows how far it has got and can be cancelled, and the page is as before', async () => {
   const large = sparse_file('LARGE.DAT', 1024 * MIB);
   const page = await open_page();
   await (await page.$('#data-file')).uploadFile(large);
   await page.waitForSelector('#loading:not([hidden])');
+  // The bar moves as the file comes in.
+  await page.waitForFunction(() => document.getElementById('load-progress').value > 0);
   await page.click('#load-cancel');
   assert.equal(await page.$eval('#loading', (box) => box.hidden), true);
   assert.equal(await page.$eval('#picker', (picker) => picker.hidden), false);
