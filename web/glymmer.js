@@ -33,6 +33,7 @@ const page = {
   keys_seen: 0,
   keys_handled: 0,
   exports_done: 0,
+  export_milliseconds: 0,  // the last export's, from the click to its zip
   handed: [],  // every key handed to the viewer: key, Ctrl, Alt, Meta
 };
 
@@ -170,6 +171,7 @@ function end_export() {
 }
 
 async function export_sprites() {
+  const began = performance.now();
   end_export();
   const run = page.export;
   const progress = element('export-progress');
@@ -188,6 +190,7 @@ async function export_sprites() {
     cancelled: () => run !== page.export,
   });
   if (run !== page.export) return;
+  page.export_milliseconds = performance.now() - began;
   // What the plan left out, as the exporter says it.
   show_problem(page.glymr.warnings(page.session));
   end_export();
@@ -264,7 +267,7 @@ window.glymmer_page = {
   },
   progress: () => ({
     keys: page.keys_handled, seen: page.keys_seen, exports: page.exports_done, open: page.session !== 0,
-    handed: page.handed.slice(),
+    handed: page.handed.slice(), export_milliseconds: page.export_milliseconds,
   }),
 };
 document.body.dataset.ready = 'yes';

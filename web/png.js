@@ -1,11 +1,10 @@
 // The export's pictures as PNG files: the layout of the file and its
-// chunks, the pixels deflated by the browser's own CompressionStream.
+// chunks around the image data that deflate_worker.js makes.
 import { crc32 } from './crc32.js';
 
 const SIGNATURE = Uint8Array.of(0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a);
 const INDEXED = 3;
 const RGBA = 6;
-const NO_FILTER = 0;
 
 // Length, type, data and the CRC of type and data.
 function chunk(type, data) {
@@ -28,16 +27,6 @@ function header(width, height, colour_type) {
   return chunk('IHDR', data);
 }
 
-// Every row after its filter type byte, none applied.
-function filtered_rows(pixels, row_bytes, height) {
-  const rows = new Uint8Array((row_bytes + 1) * height);
-  for (let y = 0; y < height; ++y) {
-    rows[y * (row_bytes + 1)] = NO_FILTER;
-    rows.set(pixels.subarray(y * row_bytes, (y + 1) * row_bytes), y * (row_bytes + 1) + 1);
-  }
-  return rows;
-}
-
 function joined(parts) {
   const bytes = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));
   let at = 0;
@@ -48,12 +37,31 @@ function joined(parts) {
   return bytes;
 }
 
-async function deflate(bytes) {
-  const stream = new CompressionStream('deflate');
-  const writer = stream.writable.getWriter();
-  writer.write(bytes);
-  writer.close();
-  return new Uint8Array(await new Response(stream.readable).arrayBuffer());
+// The image data is made in a few threads (deflate_worker.js), one less
+// than the processor has (this one paints the pictures), at most four.
+const THREADS = Math.max(1, Math.min(4, (navigator.hardwareConcurrency || 2) - 1));
+let threads = null;
+let next_job = 0;
+const making = new Map();
+
+// The rows of `pixels`, `row_bytes` each, as a PNG's deflated image data;
+// `pixels` goes to the thread and is no longer the caller's.
+function image_data(pixels, row_bytes) {
+  if (!threads) {
+    threads = Array.from({ length: THREADS }, () => {
+      const thread = new Worker(new URL('./deflate_worker.js', import.meta.url));
+      thread.onmessage = ({ data: { id, data } }) => {
+        making.get(id)(data);
+        making.delete(id);
+      };
+      return thread;
+    });
+  }
+  const id = next_job++;
+  return new Promise((done) => {
+    making.set(id, done);
+    threads[id % THREADS].postMessage({ id, pixels, row_bytes }, [pixels.buffer]);
+  });
 }
 
 // picture: {width, height, channels (1 for indices, 4 for RGBA), transparent
@@ -63,7 +71,7 @@ async function deflate(bytes) {
 // storage at once.
 export function png_file(picture, colours) {
   const { width, height, channels, transparent, pixels } = picture;
-  const rows = filtered_rows(pixels, width * channels, height);
+  const data = image_data(pixels.slice(), width * channels);
   const parts = [SIGNATURE, header(width, height, channels === 1 ? INDEXED : RGBA)];
   if (channels === 1) {
     parts.push(chunk('PLTE', colours));
@@ -75,5 +83,5 @@ export function png_file(picture, colours) {
       parts.push(chunk('tRNS', alpha));
     }
   }
-  return deflate(rows).then((data) => joined([...parts, chunk('IDAT', data), chunk('IEND', new Uint8Array(0))]));
+  return data.then((deflated) => joined([...parts, chunk('IDAT', deflated), chunk('IEND', new Uint8Array(0))]));
 }

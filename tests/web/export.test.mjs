@@ -1,6 +1,7 @@
 // The page's export in the exporter's words: what it leaves out and why,
 // how many pictures, nothing downloaded when there is nothing to export;
-// and an export ended midway (Escape, the cancel button) leaves no trace.
+// its pictures indexed or RGBA where the exporter's are; and an export
+// ended midway (Escape, the cancel button) leaves no trace.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
@@ -18,6 +19,9 @@ const LEFT_OUT = [
   { name: 'HUGE5.SHP', sizes: [[100, 100], ...Array(5).fill([4097, 4097])], pictures: 1,
     line: /^HUGE5\.SHP: 5 sprites would be larger than 16777216 pixels, the first at offset \d+; not exported/ },
   { name: 'TWO.SHP', sizes: [[64, 32], [32, 64]], pictures: 2, line: /^$/ },
+  // Every index drawn and one pixel not: RGBA, as the exporter writes it.
+  { name: 'ALL.SHP', sizes: [[257, 1, [...Array(256).keys()]], [256, 1, [...Array(256).keys()]]], pictures: 2,
+    line: /^$/ },
 ];
 
 for (const { name, sizes, pictures, line } of LEFT_OUT) {

@@ -8,7 +8,6 @@
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before } from 'node:test';
@@ -16,6 +15,7 @@ import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
 import { decode_png, read_zip } from './png_and_zip.mjs';
+import { serve } from './site_server.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const source_dir = path.resolve(here, '../..');
@@ -28,11 +28,6 @@ export const glymr_import = path.join(build_dir, 'glymr-import');
 
 export const SCREEN_PIXELS = 320 * 200;
 
-const MIME = {
-  '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
-  '.webmanifest': 'application/manifest+json', '.svg': 'image/svg+xml',
-};
-
 export const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'glymr-web-'));
 export const context = { origin: '', browser: null, downloads: null, cdp: null };
 const requests = [];
@@ -40,22 +35,6 @@ let server;
 
 export function sample(name) {
   return path.join(build_dir, 'samples', name);
-}
-
-function serve(folder) {
-  return new Promise((resolve) => {
-    const files = http.createServer((request, response) => {
-      const name = path.normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)).replace(/^\/+/, '');
-      const file = path.join(folder, name || 'index.html');
-      if (!file.startsWith(folder) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-        response.writeHead(404).end();
-        return;
-      }
-      response.writeHead(200, { 'Content-Type': MIME[path.extname(file)] ?? 'application/octet-stream' });
-      response.end(fs.readFileSync(file));
-    });
-    files.listen(0, '127.0.0.1', () => resolve(files));
-  });
 }
 
 // Downloads land under their id, renamed to the name the page gave them.
@@ -301,19 +280,25 @@ export async function check_export_against_native(page, file) {
   return { written: native.written.length, status: native.status };
 }
 
-// An SHP file of records, one for each picture size given ([width, height]),
-// each drawing one pixel of colour 1 + its number at its top left.
+// An SHP file of records, one for each picture size given ([width, height],
+// or [width, height, pixels]), each drawing at its top left one plain row
+// of `pixels` (one pixel of colour 1 + its number unless given).
 export function records_file(sizes) {
-  const record = ([width, height], colour) => {
-    const bytes = Buffer.alloc(17);
+  const record = ([width, height, pixels], colour) => {
+    const row = pixels ?? [colour];
+    const bytes = Buffer.alloc(8 + 6 + row.length + 2);
     [width - 1, 0, height - 1, 0].forEach((extent, i) => bytes.writeUInt16LE(extent, 2 * i));
-    bytes.writeUInt16LE(1 << 1, 8);  // a plain row of one pixel at 0, 0
-    bytes[14] = colour;              // then the end of the rows
+    bytes.writeUInt16LE(row.length << 1, 8);  // a plain row at 0, 0; the end of the rows after it
+    Buffer.from(row).copy(bytes, 14);
     return bytes;
   };
   const table = Buffer.alloc(4 + 4 * sizes.length);
   const records = sizes.map((size, i) => record(size, (1 + i) & 255));
-  records.forEach((_, i) => table.writeUInt32LE(table.length + 17 * i, 4 + 4 * i));
+  let at = table.length;
+  records.forEach((bytes, i) => {
+    table.writeUInt32LE(at, 4 + 4 * i);
+    at += bytes.length;
+  });
   const file = Buffer.concat([table, ...records]);
   file.writeUInt32LE(file.length, 0);
   return file;

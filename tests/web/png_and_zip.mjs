@@ -51,7 +51,8 @@ function paeth(a, b, c) {
 }
 
 // {width, height, type, rgba}: 8-bit non-interlaced PNGs of palette, RGB or RGBA
-// colour, what both writers give. Transparent pixels read as 0, 0, 0, 0.
+// colour, what both writers give, every chunk's CRC checked. Transparent
+// pixels read as 0, 0, 0, 0.
 export function decode_png(png) {
   assert.equal(png.subarray(0, 8).toString('hex'), '89504e470d0a1a0a', 'PNG signature');
   let at = 8, width = 0, height = 0, type = 0, palette = null, alpha = null;
@@ -60,6 +61,7 @@ export function decode_png(png) {
     const length = png.readUInt32BE(at);
     const kind = png.subarray(at + 4, at + 8).toString('latin1');
     const body = png.subarray(at + 8, at + 8 + length);
+    assert.equal(crc32(png.subarray(at + 4, at + 8 + length)), png.readUInt32BE(at + 8 + length), `${kind} CRC-32`);
     if (kind === 'IHDR') {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
