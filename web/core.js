@@ -34,6 +34,7 @@ function bind(core) {
     manifest_csv: fn('glymr_manifest_csv', 'string', ['number']),
     export_picture: fn('glymr_export_picture', 'number', ['number', 'number']),
     picture_layout: fn('glymr_picture_layout', 'number', ['number']),
+    picture_grab: fn('glymr_picture_grab', 'number', ['number']),
     export_colours: fn('glymr_export_colours', 'number', ['number']),
   };
 }

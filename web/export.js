@@ -5,6 +5,7 @@ import { png_file } from './png.js';
 import { zip_blob } from './zip.js';
 
 const PALETTE_BYTES = 768;
+const GRAB_BYTES = 8;
 // Pictures being deflated while the next are painted.
 const IN_FLIGHT = 16;
 
@@ -35,9 +36,10 @@ export async function export_zip(glymr, session, job) {
     const pixels_at = glymr.export_picture(session, i);
     const [width, height, channels, transparent] = words_at(glymr, glymr.picture_layout(session), 4);
     const pixels = bytes_at(glymr, pixels_at, width * height * channels);
+    const grab = bytes_at(glymr, glymr.picture_grab(session), GRAB_BYTES);
     const entry = { name: `${job.stem}/${picture}`, bytes: null };
     entries.push(entry);
-    deflating.push(png_file({ width, height, channels, transparent, pixels }, colours)
+    deflating.push(png_file({ width, height, channels, transparent, pixels, grab }, colours)
       .then((bytes) => { entry.bytes = bytes; }));
     if (deflating.length >= IN_FLIGHT) await settle();
   }

@@ -65,12 +65,13 @@ function image_data(pixels, row_bytes) {
 }
 
 // picture: {width, height, channels (1 for indices, 4 for RGBA), transparent
-// (the index of undrawn pixels, or -1), pixels}; colours: 768 bytes, the
-// palette of an indexed picture. Gives the file's bytes; `pixels` and
+// (the index of undrawn pixels, or -1), pixels, grab (the data of its grAb
+// chunk, the sprite's origin, as the module lays it out)}; colours: 768
+// bytes, the palette of an indexed picture. Gives the file's bytes; `pixels` and
 // `colours` are copied before this returns, so the caller may reuse their
 // storage at once.
 export function png_file(picture, colours) {
-  const { width, height, channels, transparent, pixels } = picture;
+  const { width, height, channels, transparent, pixels, grab } = picture;
   const data = image_data(pixels.slice(), width * channels);
   const parts = [SIGNATURE, header(width, height, channels === 1 ? INDEXED : RGBA)];
   if (channels === 1) {
@@ -83,5 +84,6 @@ export function png_file(picture, colours) {
       parts.push(chunk('tRNS', alpha));
     }
   }
+  parts.push(chunk('grAb', grab));
   return data.then((deflated) => joined([...parts, chunk('IDAT', deflated), chunk('IEND', new Uint8Array(0))]));
 }

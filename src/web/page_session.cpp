@@ -126,6 +126,7 @@ const PagePicture& paint_export_picture(PageSession& session, std::size_t index)
     out.height = picture.height;
     out.channels = transparency.needed && transparency.index < 0 ? static_cast<std::int32_t>(RGBA_BYTES) : 1;
     out.transparent = transparency.needed ? transparency.index : -1;
+    out.grab = grab_chunk_data(picture_origin(row));
     const std::size_t row_bytes = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(out.channels);
     out.pixels.resize(row_bytes * static_cast<std::size_t>(picture.height));
     for (std::int32_t y = 0; y < picture.height; ++y) {

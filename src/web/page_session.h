@@ -10,6 +10,7 @@
 
 #include "app/startup.h"
 #include "display/web_display.h"
+#include "catalog/grab_chunk.h"
 #include "catalog/manifest.h"
 #include "web/page_file_system.h"
 
@@ -24,6 +25,7 @@ struct PagePicture {
     std::int32_t channels = 1;      // 1: indices, 4: RGBA
     std::int32_t transparent = -1;  // the index of undrawn pixels, -1 when none is needed
     std::vector<std::uint8_t> pixels;
+    std::array<std::uint8_t, GRAB_CHUNK_BYTES> grab{};  // the data of its grAb chunk: the sprite's origin
 };
 
 struct PageSession {

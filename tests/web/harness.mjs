@@ -255,8 +255,12 @@ export function assert_same_export(entries, stem, native) {
       assert.ok(ours.equals(theirs), `${stem}: ${name}`);
       continue;
     }
+    // Pixels, not bytes: the page deflates its own way; the sprite's origin
+    // in the grAb chunk of both.
     const [a, b] = [decode_png(ours), decode_png(theirs)];
     assert.deepEqual([a.width, a.height, a.type], [b.width, b.height, b.type], `${stem}: ${name} size and colour type`);
+    assert.deepEqual(a.grab, b.grab, `${stem}: ${name} origin`);
+    assert.ok(a.grab, `${stem}: ${name} has a grAb chunk`);
     assert.ok(a.rgba.equals(b.rgba), `${stem}: ${name} pixels`);
   }
 }

@@ -156,6 +156,12 @@ EMSCRIPTEN_KEEPALIVE const std::int32_t* glymr_picture_layout(PageSession* sessi
     return session->layout.data();
 }
 
+// The last picture's grAb chunk, its 8 bytes of data: the sprite's origin.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* glymr_picture_grab(PageSession* session)
+{
+    return session->picture.grab.data();
+}
+
 // The export's 256 colours, 768 8-bit components.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* glymr_export_colours(PageSession* session)
 {
