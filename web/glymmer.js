@@ -270,4 +270,6 @@ window.glymmer_page = {
     handed: page.handed.slice(), export_milliseconds: page.export_milliseconds,
   }),
 };
+// The page's files kept for a visit without the network (sw.js).
+if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js');
 document.body.dataset.ready = 'yes';

@@ -33,6 +33,11 @@ export const context = { origin: '', browser: null, downloads: null, cdp: null }
 const requests = [];
 let server;
 
+// The page's host answers nothing while `offline`, as without a network.
+export function set_offline(offline) {
+  server.offline = offline;
+}
+
 export function sample(name) {
   return path.join(build_dir, 'samples', name);
 }

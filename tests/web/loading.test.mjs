@@ -100,6 +100,8 @@ test('a file chosen before the viewer\'s module has arrived opens once it has', 
   let module_sent = false;
   const page = await open_page({
     async before_load(tab) {
+      // The module's own request, not the service worker's answer from its cache.
+      await tab.setBypassServiceWorker(true);
       await tab.setRequestInterception(true);
       tab.on('request', (request) => {
         if (!request.url().endsWith('.wasm')) {

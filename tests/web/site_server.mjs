@@ -10,9 +10,14 @@ const MIME = {
 };
 
 // The server, once it listens; its origin is `http://127.0.0.1:${server.address().port}`.
+// While `server.offline` is set, every request fails as with no network.
 export function serve(folder) {
   return new Promise((resolve) => {
     const files = http.createServer((request, response) => {
+      if (files.offline) {
+        request.socket.destroy();
+        return;
+      }
       const name = path.normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)).replace(/^\/+/, '');
       const file = path.join(folder, name || 'index.html');
       if (!file.startsWith(folder) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
