@@ -27,6 +27,7 @@ function bind(core) {
     palette: fn('glymr_palette', 'number', ['number']),
     colours: fn('glymr_colours', 'number', ['number']),
     palette_name: fn('glymr_palette_name', 'string', ['number']),
+    digits_shown: fn('glymr_digits_shown', 'number', ['number']),
     choose_palette: fn('glymr_choose_palette', 'string', ['number', 'string']),
     warnings: fn('glymr_warnings', 'string', ['number']),
     plan_export: fn('glymr_plan_export', 'number', ['number', 'number']),

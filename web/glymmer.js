@@ -1,6 +1,7 @@
 // Glymmer's page: a data file from the user's own disk opened in the viewer
 // compiled to WebAssembly (glymr-core.js), one viewer step per key event,
 // the picture drawn on the canvas, snapshots and exports as downloads.
+import { restore_view, write_view } from './address.js';
 import { bytes_at, new_core } from './core.js';
 import { export_zip } from './export.js';
 import { SCREEN_HEIGHT, SCREEN_WIDTH, make_viewer, save_download } from './viewer.js';
@@ -33,13 +34,31 @@ const page = {
   keys_seen: 0,
   keys_handled: 0,
   exports_done: 0,
+  restored: false,  // the view the address held is back; the address follows the view
   export_milliseconds: 0,  // the last export's, from the click to its zip
   handed: [],  // every key handed to the viewer: key, Ctrl, Alt, Meta
 };
 
-const viewer = make_viewer(page, () => {
-  close_file();
-  element('data-file').focus();
+const viewer = make_viewer(page, {
+  closed() {
+    close_file();
+    element('data-file').focus();
+  },
+  // The view the address holds, when it is of this file, and from then on
+  // the view shown.
+  started() {
+    restore_view(page.file_name, {
+      press: (key) => viewer.press(key),
+      status: () => page.glymr.status_text(page.session),
+      digits: () => page.glymr.digits_shown(page.session),
+      choose: (name) => choose_palette(name),
+    });
+    page.restored = true;
+  },
+  shown() {
+    if (page.restored)
+      write_view(page.file_name, page.glymr.status_text(page.session), page.glymr.digits_shown(page.session));
+  },
 });
 
 function show_picker() {
@@ -61,6 +80,7 @@ function close_file() {
   if (page.session) page.glymr.close(page.session);
   page.session = 0;
   page.glymr = null;
+  page.restored = false;
   element('loading').hidden = true;
   show_picker();
 }

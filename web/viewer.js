@@ -32,8 +32,9 @@ export function save_download(blob, name) {
 }
 
 // `page`: the page's state ({glymr, session, ...}); `closed()`: called once
-// the viewer has closed the file.
-export function make_viewer(page, closed) {
+// the viewer has closed the file, `started()` once it shows its first
+// frame, `shown()` after every frame.
+export function make_viewer(page, { closed, started, shown }) {
   const screen = element('screen');
   const context = screen.getContext('2d', { alpha: false });
   const frame = context.createImageData(SCREEN_WIDTH, SCREEN_HEIGHT);
@@ -65,6 +66,7 @@ export function make_viewer(page, closed) {
     context.putImageData(frame, 0, 0);
     show_status(glymr.status_text(page.session), glymr.status_note(page.session));
     show_palette(glymr.palette_name(page.session));
+    shown();
   }
 
   function show_status(text, note) {
@@ -116,8 +118,11 @@ export function make_viewer(page, closed) {
     if (result === VIEWER_CLOSED) {
       closed();
     } else if (page.glymr.viewing(page.session)) {
-      element('start-prompt').hidden = true;
       draw();
+      if (!element('start-prompt').hidden) {
+        element('start-prompt').hidden = true;
+        started();
+      }
     }
   }
 

@@ -102,9 +102,10 @@ after(async () => {
   assert.deepEqual(elsewhere, [], 'no request leaves the page\'s own host');
 });
 
-// A new tab on the page, once its script runs; `before_load` may set the
-// tab up first (its viewport, how its requests are answered).
-export async function open_page({ before_load } = {}) {
+// A new tab on the page (its address ending in `fragment`), once its script
+// runs; `before_load` may set the tab up first (its viewport, how its
+// requests are answered).
+export async function open_page({ before_load, fragment = '' } = {}) {
   const page = await context.browser.newPage();
   page.on('request', (request) => requests.push(request.url()));
   page.errors = [];
@@ -120,7 +121,7 @@ export async function open_page({ before_load } = {}) {
     }, true);
   });
   if (before_load) await before_load(page);
-  await page.goto(`${context.origin}/index.html`);
+  await page.goto(`${context.origin}/index.html${fragment}`);
   await page.waitForSelector('body[data-ready="yes"]');
   return page;
 }

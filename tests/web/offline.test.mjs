@@ -2,9 +2,17 @@
 // its host gone and the browser's HTTP cache empty, it loads from what its
 // service worker kept and opens a file.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
 import { test } from 'node:test';
 
-import { console_text, native_run, open_file, open_page, sample, set_offline } from './harness.mjs';
+import { console_text, native_run, open_file, open_page, sample, set_offline, web_dir } from './harness.mjs';
+
+test('the service worker keeps every file of the site', () => {
+  const listed = /const SITE_FILES = \[([^\]]*)\]/.exec(fs.readFileSync(path.join(web_dir, 'sw.js'), 'utf8'))[1];
+  const kept = new Set(listed.match(/'[^']*'/g).map((name) => name.slice(1, -1)));
+  assert.deepEqual(fs.readdirSync(web_dir).filter((name) => name !== 'sw.js' && !kept.has(name)), []);
+});
 
 test('opened again offline, with the HTTP cache emptied, the page loads and opens a file', async () => {
   const first = await open_page();

@@ -1,13 +1,15 @@
 // The page around the viewer: the palette buttons follow the palette on
-// screen however it got there, screen readers hear the status line and
-// not the console, the drop zone can be seen, and scripts/web.sh serves
-// the page's files and nothing else of the build.
+// screen however it got there, the address holds the view, screen readers
+// hear the status line and not the console, the drop zone can be seen, and
+// scripts/web.sh serves the page's files and nothing else of the build.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import net from 'node:net';
 import { test } from 'node:test';
 
-import { open_file, open_page, sample, shown, source_dir, type_keys, write_scratch_file } from './harness.mjs';
+import {
+  assert_same_frame, native_run, open_file, open_page, sample, shown, source_dir, type_keys, write_scratch_file,
+} from './harness.mjs';
 
 function palette_file(name, step) {
   const lines = ['JASC-PAL', '0100', '256'];
@@ -57,6 +59,28 @@ test('screen readers hear the status line, and not the console', async () => {
   assert.deepEqual(regions.map((node) => node.role.value), ['status']);
   assert.equal(await page.$eval('#console', (box) => box.closest('[aria-live], [role="status"], [role="log"]')), null);
   await page.close();
+});
+
+test('the address holds the view, and the same file opened from it comes back to that view', async () => {
+  const file = sample('FIGHTER.WC1');
+  const keys = ['x', '.', '.', '.', '2', 'c', 't'];
+  const first = await open_page();
+  await open_file(first, file);
+  await first.focus('#screen');
+  await type_keys(first, keys);
+  const fragment = await first.evaluate(() => location.hash);
+  assert.deepEqual(Object.fromEntries(new URLSearchParams(fragment.slice(1))),
+                   { file: 'FIGHTER.WC1', palette: 'WC2', origin: 'top centre', digits: 'off', sprite: '4' });
+  await first.close();
+
+  const again = await open_page({ fragment });
+  await open_file(again, file);
+  await again.focus('#screen');
+  await type_keys(again, ['x']);
+  const native = native_run(file, keys.map((key) => `${key}\t0\t0\t0`));
+  assert_same_frame(await shown(again), native.frames.at(-1), 'the view the address holds');
+  assert.equal(await again.evaluate(() => location.hash), fragment);
+  await again.close();
 });
 
 // WCAG's contrast ratio of two CSS colours.

@@ -111,6 +111,9 @@ EMSCRIPTEN_KEEPALIVE const char* glymr_choose_palette(PageSession* session, cons
     return hand_over(session, glymr::choose_page_palette(*session, text));
 }
 
+// 1 while the viewer shows its digits (the offset and the file size), else 0.
+EMSCRIPTEN_KEEPALIVE int glymr_digits_shown(PageSession* session) { return session->viewer.state.show_overlay; }
+
 // The name of the palette on screen, as the status line gives it.
 EMSCRIPTEN_KEEPALIVE const char* glymr_palette_name(PageSession* session)
 {
