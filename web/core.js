@@ -22,6 +22,7 @@ function bind(core) {
     note_milliseconds: fn('glymr_note_milliseconds', 'number', []),
     start: fn('glymr_start', 'number', ['number']),
     key: fn('glymr_key', 'number', ['number', 'string', 'number', 'number', 'number']),
+    go_to: fn('glymr_go_to', 'number', ['number', 'number', 'number']),
     viewing: fn('glymr_viewing', 'number', ['number']),
     picture: fn('glymr_picture', 'number', ['number']),
     palette: fn('glymr_palette', 'number', ['number']),

@@ -262,6 +262,19 @@ element('palette-file').addEventListener('change', (event) => {
   event.target.value = '';
   if (file) load_palette_file(file);
 });
+// The go-to boxes: a sprite by its number in the directory (as . reaches
+// it), an offset in decimal or, after 0x, in hex (as the byte steps do).
+element('go-to-sprite').addEventListener('submit', (event) => {
+  event.preventDefault();
+  const number = Number(element('sprite-number').value);
+  if (Number.isInteger(number) && number >= 1) viewer.go_to(number, 0);
+});
+element('go-to-offset').addEventListener('submit', (event) => {
+  event.preventDefault();
+  const text = element('offset').value.trim();
+  const offset = /^-?0x[0-9a-f]+$/i.test(text) ? Number.parseInt(text, 16) : /^-?\d+$/.test(text) ? Number(text) : NaN;
+  if (!Number.isNaN(offset)) viewer.go_to(0, offset);
+});
 element('export').addEventListener('click', () => export_sprites());
 element('export-cancel').addEventListener('click', () => {
   end_export();

@@ -139,6 +139,14 @@ export function make_viewer(page, { closed, started, shown }) {
     return true;
   }
 
+  // The viewer put on sprite `number` of the directory (from 1), or with 0
+  // on `offset`, as the go-to boxes ask; false when it is not viewing.
+  function go_to(number, offset) {
+    if (!page.session || !page.glymr.go_to(page.session, number, offset)) return false;
+    after_step(0);
+    return true;
+  }
+
   // The start without a key: a tap or a click on the picture.
   function start() {
     if (!page.session || page.glymr.viewing(page.session)) return;
@@ -218,5 +226,5 @@ export function make_viewer(page, { closed, started, shown }) {
     show_palette('');
   }
 
-  return { draw, press, start, reset, show_console, fit_canvas };
+  return { draw, press, go_to, start, reset, show_console, fit_canvas };
 }

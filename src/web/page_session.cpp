@@ -48,6 +48,13 @@ bool page_key(PageSession& session, Keystroke keystroke)
     return session.closed;
 }
 
+bool page_go_to(PageSession& session, std::int32_t index, std::int32_t cursor)
+{
+    if (!session.viewing || session.closed) return false;
+    view_at(index, cursor, viewer_of(session.viewer, session.display, session.console));
+    return true;
+}
+
 std::string choose_page_palette(PageSession& session, const std::string& text)
 {
     if (!session.viewing || session.closed) return "no file is being viewed";

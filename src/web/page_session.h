@@ -64,6 +64,10 @@ bool start_page_viewer(PageSession& session);
 // loop reads its keys and acted on. True once the viewer has closed.
 bool page_key(PageSession& session, Keystroke keystroke);
 
+// While the viewer runs, puts it on sprite `index` of the directory (from 0)
+// or, with -1, on `cursor`, as view_at does. False when no file is viewed.
+bool page_go_to(PageSession& session, std::int32_t index, std::int32_t cursor);
+
 // While the viewer runs, makes the palette `text` names current (a built-in
 // name, or a palette file's path, as --palette= takes them) and says so in
 // the status line. Empty, or what is wrong.

@@ -1,7 +1,8 @@
 // The page around the viewer: the palette buttons follow the palette on
-// screen however it got there, the address holds the view, screen readers
-// hear the status line and not the console, the drop zone can be seen, and
-// scripts/web.sh serves the page's files and nothing else of the build.
+// screen however it got there, the go-to boxes go where the keys would, the
+// address holds the view, screen readers hear the status line and not the
+// console, the drop zone can be seen, and scripts/web.sh serves the page's
+// files and nothing else of the build.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import net from 'node:net';
@@ -81,6 +82,28 @@ test('the address holds the view, and the same file opened from it comes back to
   assert_same_frame(await shown(again), native.frames.at(-1), 'the view the address holds');
   assert.equal(await again.evaluate(() => location.hash), fragment);
   await again.close();
+});
+
+test('the go-to boxes put the viewer where the keys that reach the place put it', async () => {
+  const file = sample('FIGHTER.WC1');
+  const page = await open_page();
+  await open_file(page, file);
+  await page.focus('#screen');
+  await type_keys(page, ['x']);
+  const keys = ['x', '.', '.', '.', '.'];
+  const go = async (field, text, more_keys) => {
+    const before = await page.$eval('#status', (line) => line.textContent);
+    await page.click(field, { clickCount: 3 });
+    await page.type(field, text);
+    await page.keyboard.press('Enter');
+    await page.waitForFunction((was) => document.getElementById('status').textContent !== was, {}, before);
+    keys.push(...more_keys);
+    const native = native_run(file, keys.map((key) => `${key}\t0\t0\t0`));
+    assert_same_frame(await shown(page), native.frames.at(-1), `${field} ${text}`);
+  };
+  await go('#sprite-number', '5', []);
+  await go('#offset', '0x404', ['Backspace', ...Array(10).fill('+'), ...Array(28).fill('=')]);
+  await page.close();
 });
 
 // WCAG's contrast ratio of two CSS colours.

@@ -71,6 +71,32 @@ TEST_F(PageSessionTest, ShowsTheFramesAndStatusOfTheNativeLoop)
     EXPECT_EQ(testing::read_file("GLYMR000.BMP"), testing::read_file("NATIVE.BMP"));
 }
 
+// The go-to boxes land where the keys that reach the same place land:
+// sprite 5 as . four times, offset 1028 as Backspace, + ten times and = 28.
+TEST_F(PageSessionTest, GoingToASpriteOrAnOffsetShowsTheFrameTheKeysThatReachItShow)
+{
+    std::vector<std::uint8_t> codes = {'x', '.', '.', '.', '.', 8};
+    codes.insert(codes.end(), 10, '+');
+    codes.insert(codes.end(), 28, '=');
+    codes.push_back(ESCAPE_KEY);
+    HeadlessDisplay native(HeadlessDisplay::one_per_frame(codes));
+    std::ostringstream native_said, native_warned;
+    PosixFileSystem fs;
+    ASSERT_EQ(run_startup({"FIGHTER.WC1"}, {Console{native_said}, Console{native_warned}, fs, native}), 0);
+    const std::size_t at_sprite = 4, at_offset = codes.size() - 2;
+
+    PageSession page;
+    open_page_session(page, "FIGHTER.WC1", "");
+    EXPECT_FALSE(page_go_to(page, 4, 0)) << "not before the viewer starts";
+    ASSERT_FALSE(start_page_viewer(page));
+    ASSERT_TRUE(page_go_to(page, 4, 0));
+    EXPECT_EQ(page.display.picture(), native.frames().at(at_sprite).pixels);
+    EXPECT_EQ(page.display.status_text(), native.statuses().at(at_sprite).text);
+    ASSERT_TRUE(page_go_to(page, -1, 1028));
+    EXPECT_EQ(page.display.picture(), native.frames().at(at_offset).pixels);
+    EXPECT_EQ(page.display.status_text(), native.statuses().at(at_offset).text);
+}
+
 TEST_F(PageSessionTest, ExportsThePlanOfTheExporterInThePaletteShown)
 {
     PageSession page;

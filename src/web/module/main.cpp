@@ -67,6 +67,16 @@ EMSCRIPTEN_KEEPALIVE int glymr_key(PageSession* session, const char* key, int ct
     return glymr::page_key(*session, *keystroke) ? 1 : 0;
 }
 
+// Puts the viewer on sprite `number` of the directory (from 1) or, with
+// 0, on `offset`: 1 when it took it, 0 when no file is viewed.
+EMSCRIPTEN_KEEPALIVE int glymr_go_to(PageSession* session, int number, double offset)
+{
+    // The cursor is a signed 32-bit offset, as the byte steps leave it.
+    if (!(offset >= std::numeric_limits<std::int32_t>::min() && offset <= std::numeric_limits<std::int32_t>::max()))
+        return 0;
+    return glymr::page_go_to(*session, number - 1, static_cast<std::int32_t>(offset)) ? 1 : 0;
+}
+
 // The viewer's status line, and the note shown beside it for a moment.
 EMSCRIPTEN_KEEPALIVE const char* glymr_status(PageSession* session)
 {
