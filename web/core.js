@@ -35,6 +35,8 @@ function bind(core) {
     manifest_json: fn('glymr_manifest_json', 'string', ['number']),
     manifest_csv: fn('glymr_manifest_csv', 'string', ['number']),
     export_picture: fn('glymr_export_picture', 'number', ['number', 'number']),
+    entries: fn('glymr_entries', 'number', ['number']),
+    grid_picture: fn('glymr_grid_picture', 'number', ['number', 'number']),
     picture_layout: fn('glymr_picture_layout', 'number', ['number']),
     picture_grab: fn('glymr_picture_grab', 'number', ['number']),
     export_colours: fn('glymr_export_colours', 'number', ['number']),

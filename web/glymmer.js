@@ -4,6 +4,7 @@
 import { restore_view, write_view } from './address.js';
 import { bytes_at, new_core } from './core.js';
 import { export_zip } from './export.js';
+import { make_grid } from './grid.js';
 import { SCREEN_HEIGHT, SCREEN_WIDTH, make_viewer, save_download } from './viewer.js';
 
 const STILL_VIEWING = -1;
@@ -39,6 +40,7 @@ const page = {
   handed: [],  // every key handed to the viewer: key, Ctrl, Alt, Meta
 };
 
+const grid = make_grid(page, (number) => viewer.go_to(number, 0));
 const viewer = make_viewer(page, {
   closed() {
     close_file();
@@ -54,6 +56,7 @@ const viewer = make_viewer(page, {
       choose: (name) => choose_palette(name),
     });
     page.restored = true;
+    grid.show();
   },
   shown() {
     if (page.restored)
@@ -81,6 +84,7 @@ function close_file() {
   page.session = 0;
   page.glymr = null;
   page.restored = false;
+  grid.show();
   element('loading').hidden = true;
   show_picker();
 }

@@ -20,6 +20,7 @@ void open_page_session(PageSession& session, const std::string& file, const std:
     if (!base.empty()) args.push_back(base);
     const StartupWorld world{session.console, session.errors, session.fs, session.display};
     session.ready = prepare_viewing(args, world, session.viewer, session.exit_status);
+    session.grid_walks = WalkWork{walk_budget(session.viewer.file.image.size)};
     if (!session.ready) {
         session.closed = true;
         return;
@@ -121,6 +122,29 @@ PaletteChoice page_export_palette(const PageSession& session)
         shown = of_kind != nullptr && !session.viewing ? of_kind : &VGA_DEFAULT;
     }
     return built_in_palette(palette_name(*shown), *shown);
+}
+
+const PagePicture& paint_grid_picture(PageSession& session, std::int32_t index)
+{
+    PagePicture& out = session.picture;
+    out = PagePicture{};
+    out.channels = static_cast<std::int32_t>(RGBA_BYTES);
+    const ImageDirectory& directory = *session.viewer.file.directory;
+    if (session.closed || index < 0 || index >= directory.count) return out;
+    const FileImage& image = session.viewer.file.image;
+    const std::int32_t offset = directory.offsets[static_cast<std::size_t>(index)];
+    // Measured and painted: two walks over the record.
+    const std::optional<SpriteLayout> layout = measure_paid_sprite(image, offset, 2, session.grid_walks);
+    if (!layout || layout->area() > MAX_PICTURE_PIXELS) return out;
+    const SpritePicture picture = paint_sprite(image, offset, *layout);
+    const WideColours colours = widen_palette(session.display.shown_palette());
+    out.width = picture.width;
+    out.height = picture.height;
+    const std::size_t row_bytes = static_cast<std::size_t>(picture.width) * RGBA_BYTES;
+    out.pixels.resize(row_bytes * static_cast<std::size_t>(picture.height));
+    for (std::int32_t y = 0; y < picture.height; ++y)
+        scaled_rgba_row(picture, y, 1, colours, out.pixels.data() + row_bytes * static_cast<std::size_t>(y));
+    return out;
 }
 
 const PagePicture& paint_export_picture(PageSession& session, std::size_t index)

@@ -12,6 +12,7 @@
 #include "display/web_display.h"
 #include "catalog/grab_chunk.h"
 #include "catalog/manifest.h"
+#include "catalog/record_walks.h"
 #include "web/page_file_system.h"
 
 namespace glymr {
@@ -47,6 +48,7 @@ struct PageSession {
     std::string text;                   // the last text handed to the page
     DacColours colours{};               // the last colours handed to the page
     WideColours export_colours{};       // the export's palette, as the last plan took it
+    WalkWork grid_walks;                // what the grid's pictures may walk, linear in the file
 };
 
 // The start-up for `file` (in the current folder) with an optional snapshot
@@ -84,6 +86,12 @@ std::size_t plan_page_export(PageSession& session, bool scan);
 // palette file's colours exactly as the file gives them), the file kind's
 // before, the mode's defaults for an unrecognised file.
 PaletteChoice page_export_palette(const PageSession& session);
+
+// The picture of directory entry `index` for the page's grid: RGBA rows in
+// the colours on screen, undrawn pixels transparent. None (0 x 0) when the
+// entry is not in the directory, the record is larger than a picture may be,
+// or the grid's walks over the records have spent what the file allows.
+const PagePicture& paint_grid_picture(PageSession& session, std::int32_t index);
 
 // The picture of row `index` of the plan as the exporter writes it, in the
 // colours of session.export_colours.

@@ -70,9 +70,10 @@ test('every control is reached with Tab and shows that it has the focus', async 
   await open_file(page, sample('FIGHTER.WC1'));
   await page.focus('#screen');
   await type_keys(page, ['x']);
-  const controls = await page.$$eval('#viewer button:not([hidden]), #viewer input:not([hidden]), #viewer canvas, summary',
-                                     (all) => all.filter((element) => element.offsetParent !== null && !element.disabled)
-                                       .map((element) => element.id || element.textContent));
+  const controls = await page.$$eval(
+    '#viewer button:not([hidden]), #viewer input:not([hidden]), #screen, #grid, summary',
+    (all) => all.filter((element) => element.offsetParent !== null && !element.disabled)
+      .map((element) => element.id || element.textContent));
   const reached = new Map();
   for (let step = 0; step < controls.length + 5; ++step) {
     await page.keyboard.press('Tab');

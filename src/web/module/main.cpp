@@ -160,6 +160,16 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* glymr_export_picture(PageSession* sessi
     return glymr::paint_export_picture(*session, static_cast<std::size_t>(index)).pixels.data();
 }
 
+// How many entries the directory has.
+EMSCRIPTEN_KEEPALIVE int glymr_entries(PageSession* session) { return session->viewer.file.directory->count; }
+
+// The picture of directory entry `index` for the grid, RGBA; its layout as
+// glymr_picture_layout gives it, 0 x 0 when there is none.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* glymr_grid_picture(PageSession* session, int index)
+{
+    return glymr::paint_grid_picture(*session, index).pixels.data();
+}
+
 // The last picture's width, height, bytes a pixel and the index of its
 // undrawn pixels (-1 for none), as four 32-bit numbers.
 EMSCRIPTEN_KEEPALIVE const std::int32_t* glymr_picture_layout(PageSession* session)
