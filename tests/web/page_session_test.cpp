@@ -97,6 +97,32 @@ TEST_F(PageSessionTest, GoingToASpriteOrAnOffsetShowsTheFrameTheKeysThatReachItS
     EXPECT_EQ(page.display.status_text(), native.statuses().at(at_offset).text);
 }
 
+// The grid's pictures are the export's, in RGBA: the same size, each
+// drawn pixel in its colour; none for an entry the directory lacks.
+TEST_F(PageSessionTest, TheGridsPicturesAreTheExportsInTheColoursOnScreen)
+{
+    PageSession page;
+    open_page_session(page, "FIGHTER.WC1", "");
+    ASSERT_FALSE(start_page_viewer(page));
+    ASSERT_EQ(plan_page_export(page, false), 32u);
+    for (const std::int32_t index : {0, 31}) {
+        const PagePicture exported = paint_export_picture(page, static_cast<std::size_t>(index));
+        const PagePicture& grid = paint_grid_picture(page, index);
+        ASSERT_EQ(grid.width, exported.width) << index;
+        ASSERT_EQ(grid.height, exported.height) << index;
+        ASSERT_EQ(grid.pixels.size(), exported.pixels.size() * 4) << index;
+        const WideColours colours = widen_palette(page.display.shown_palette());
+        for (std::size_t i = 0; i < exported.pixels.size(); ++i) {
+            const bool drawn = exported.pixels[i] != exported.transparent;
+            EXPECT_EQ(grid.pixels[4 * i + 3], drawn ? 255 : 0) << index << " pixel " << i;
+            if (drawn) {
+                EXPECT_EQ(grid.pixels[4 * i], colours[3 * std::size_t{exported.pixels[i]}]) << i;
+            }
+        }
+    }
+    for (const std::int32_t outside : {-1, 32}) EXPECT_EQ(paint_grid_picture(page, outside).width, 0) << outside;
+}
+
 TEST_F(PageSessionTest, ExportsThePlanOfTheExporterInThePaletteShown)
 {
     PageSession page;
