@@ -38,6 +38,7 @@ function bind_core(core) {
     palette: fn('glymr_palette', 'number', ['number']),
     colours: fn('glymr_colours', 'number', ['number']),
     choose_palette: fn('glymr_choose_palette', 'string', ['number', 'string']),
+    choose_palette_file: fn('glymr_choose_palette_file', 'string', ['number', 'string']),
     warnings: fn('glymr_warnings', 'string', ['number']),
     plan_export: fn('glymr_plan_export', 'number', ['number', 'number']),
     manifest_json: fn('glymr_manifest_json', 'string', ['number']),
@@ -297,12 +298,18 @@ function start_page(glymr) {
     if (!problem) draw();
   }
 
+  // Read under its own name, so that what is said of it names the file as
+  // the user knows it, and never as one of the built-in palettes.
   async function load_palette_file(file) {
     const bytes = new Uint8Array(await file.arrayBuffer());
-    const path = `${DATA_FOLDER}/${file.name}`;
-    FS.writeFile(path, bytes);
-    show_palette_choice(glymr.choose_palette(page.session, path));
-    FS.unlink(path);
+    FS.chdir(DATA_FOLDER);
+    try {
+      FS.writeFile(file.name, bytes);
+      show_palette_choice(glymr.choose_palette_file(page.session, file.name));
+    } finally {
+      if (FS.analyzePath(file.name).exists) FS.unlink(file.name);
+      FS.chdir(SNAPSHOT_FOLDER);
+    }
     screen.focus();
   }
 
