@@ -1,9 +1,10 @@
 // The importer's reading of what a user hands it: manifest.json, and the
 // pictures (PNG of any kind, with its grAb chunk; BMP) with their colours
 // matched to a palette. Beyond surviving, a manifest read is made only of
-// rows that name a file of the folder, and a picture read has the storage
-// its size says, within the importer's limit, and every pixel it marks
-// drawn is one it does not take for transparent.
+// rows that name a file of the folder, and a picture read has the size its
+// header alone gives (what the importer pays for before decoding), the
+// storage that size says, within the importer's limit, and every pixel it
+// marks drawn is one it does not take for transparent.
 //
 // Input: byte 0 = settings (bit 0: a picture rather than a manifest; bit 1:
 // the nearest colour for colours not in the palette), byte 1 = a BMP's
@@ -38,7 +39,11 @@ void check_picture(std::span<const std::uint8_t> bytes, bool nearest, std::uint8
 {
     using namespace glymr;
     ReadPicture read;
+    PictureSize size;
+    const bool header_read = read_picture_size(bytes.first(std::min(bytes.size(), PICTURE_HEADER_BYTES)), size).empty();
     if (!read_picture(bytes, read).empty()) return;
+    fuzz::check(header_read && size == PictureSize{read.width, read.height},
+                "a picture read has the size its header alone gives");
     const auto area = static_cast<std::size_t>(read.width) * static_cast<std::size_t>(read.height);
     fuzz::check(read.width > 0 && read.height > 0 && static_cast<std::int64_t>(area) <= MAX_IMPORT_PIXELS,
                 "the picture's size is within the limit");

@@ -30,6 +30,7 @@ function bind(core) {
     palette_name: fn('glymr_palette_name', 'string', ['number']),
     digits_shown: fn('glymr_digits_shown', 'number', ['number']),
     choose_palette: fn('glymr_choose_palette', 'string', ['number', 'string']),
+    choose_palette_file: fn('glymr_choose_palette_file', 'string', ['number', 'string']),
     warnings: fn('glymr_warnings', 'string', ['number']),
     plan_export: fn('glymr_plan_export', 'number', ['number', 'number']),
     manifest_json: fn('glymr_manifest_json', 'string', ['number']),

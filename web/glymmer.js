@@ -176,14 +176,20 @@ function show_palette_choice(problem) {
   if (!problem) viewer.draw();
 }
 
+// Read under its own name, so that what is said of it names the file as
+// the user knows it, and never as one of the built-in palettes.
 async function load_palette_file(file) {
   const bytes = new Uint8Array(await file.arrayBuffer());
   if (!page.session) return;
   const FS = page.glymr.FS;
-  const path = `${DATA_FOLDER}/${file.name}`;
-  FS.writeFile(path, bytes);
-  show_palette_choice(page.glymr.choose_palette(page.session, path));
-  FS.unlink(path);
+  FS.chdir(DATA_FOLDER);
+  try {
+    FS.writeFile(file.name, bytes);
+    show_palette_choice(page.glymr.choose_palette_file(page.session, file.name));
+  } finally {
+    if (FS.analyzePath(file.name).exists) FS.unlink(file.name);
+    FS.chdir(SNAPSHOT_FOLDER);
+  }
 }
 
 function end_export() {

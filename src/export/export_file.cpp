@@ -20,13 +20,11 @@ namespace glymr {
 
 namespace {
 
-// A failed load is said after the file's name ("FILE: File too large");
-// the loader's messages that end with the name lose it there.
+// A failed load is said after the file's name ("FILE: File too large").
 int open_quietly(const std::string& file, DataFile& data, const ExportWorld& world)
 {
-    std::string problem = open_data_file_quietly(file, world.fs, data);
+    const std::string problem = open_data_file_quietly(file, world.fs, data);
     if (problem.empty()) return 0;
-    if (problem.ends_with(" " + file)) problem.resize(problem.size() - file.size() - 1);
     say_error(world.errors, file + ": " + problem);
     return -1;
 }

@@ -22,13 +22,10 @@ bool folder_taken(std::set<std::filesystem::path>& folders, const std::filesyste
     return !folders.insert(key.empty() ? folder.lexically_normal() : key).second;
 }
 
-// The status, or a failure when standard output lost some of what was said
-// there (a full disk, a closed pipe), as command-line tools report it.
+// The status, or a failure when standard output lost some of what was said there.
 int checked_output(std::ostream& out, const Console& errors, int status)
 {
-    out.flush();
-    if (out) return status;
-    say_error(errors, "cannot write to standard output");
+    if (output_reached(out, errors, EXPORT_PROGRAM)) return status;
     return status == EXPORT_ALL_WRITTEN ? EXPORT_SOME_FAILED : status;
 }
 

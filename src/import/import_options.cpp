@@ -21,6 +21,8 @@ void set_flag(std::string_view option, ImportOptions& options)
         options.dry_run = true;
     else if (option == "--quiet")
         options.quiet = true;
+    else if (option == "--verbose")
+        options.verbose = true;
     else if (option == "--help")
         options.help = true;
     else if (option == "--version")

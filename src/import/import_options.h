@@ -22,6 +22,7 @@ struct ImportOptions {
     bool any_name = false;  // NEWFILE may have a name that makes it read as another kind
     bool dry_run = false;
     bool quiet = false;
+    bool verbose = false;  // every row refused, not one line per kind of problem
     bool help = false;
     bool version = false;
 };
@@ -46,6 +47,7 @@ inline constexpr CommandLineOption IMPORT_OPTIONS[] = {
      "another kind (verified as named like DATAFILE)"},
     {"--dry-run", "", "say what would change and write nothing"},
     {"--quiet", "", "say nothing but errors"},
+    {"--verbose", "", "name every row refused, not one line per problem"},
     HELP_OPTION_ROW,
     VERSION_OPTION_ROW,
 };

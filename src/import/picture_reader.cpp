@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 
 #include "palette/png_memory.h"
+#include "system/shown_name.h"
 
 namespace glymr {
 
@@ -13,6 +15,18 @@ namespace {
 
 constexpr std::size_t RGBA_BYTES = 4;
 constexpr std::uint32_t MAX_SIDE = 1u << 24;
+
+constexpr const char* NEITHER = "neither a PNG nor a BMP picture";
+
+bool is_png(std::span<const std::uint8_t> bytes)
+{
+    return bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0;
+}
+
+bool is_bmp(std::span<const std::uint8_t> bytes)
+{
+    return bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
+}
 
 bool too_large(std::uint64_t width, std::uint64_t height)
 {
@@ -26,6 +40,7 @@ bool too_large(std::uint64_t width, std::uint64_t height)
 // jump out of libpng must pass no destructor.
 struct PngRows {
     std::vector<png_bytep> pointers;
+    bool out_of_memory = false;  // their storage could not be had
 };
 
 // The first grAb chunk, copied out before libpng frees it.
@@ -55,8 +70,14 @@ bool prepare_rows(ReadPicture& picture, PngRows& rows, std::size_t row_bytes)
     std::vector<std::uint8_t>& pixels = picture.indexed ? picture.indices : picture.rgba;
     const auto width = static_cast<std::size_t>(picture.width);
     if (row_bytes != width * (picture.indexed ? 1 : RGBA_BYTES)) return false;
-    pixels.assign(row_bytes * static_cast<std::size_t>(picture.height), 0);
-    rows.pointers.resize(static_cast<std::size_t>(picture.height));
+    // Thrown again once libpng has let go of its own storage.
+    try {
+        pixels.assign(row_bytes * static_cast<std::size_t>(picture.height), 0);
+        rows.pointers.resize(static_cast<std::size_t>(picture.height));
+    } catch (const std::bad_alloc&) {
+        rows.out_of_memory = true;
+        return false;
+    }
     for (std::size_t y = 0; y < rows.pointers.size(); ++y) rows.pointers[y] = pixels.data() + y * row_bytes;
     return true;
 }
@@ -92,22 +113,26 @@ void keep_palette(png_structp png, png_infop info, ReadPicture& picture, std::ve
     if (png_get_tRNS(png, info, &entries, &entry_count, nullptr) != 0) alpha.assign(entries, entries + entry_count);
 }
 
+// A read that refuses a picture whose side passes the importer's limit.
+bool start_picture_read(PngMemory& source, PngReader& reader)
+{
+    if (!start_png_read(source, reader)) return false;
+    png_set_user_limits(reader.png, MAX_SIDE, MAX_SIDE);
+    return true;
+}
+
 // No object with a destructor lives in this frame.
 bool decode_png(PngMemory& source, ReadPicture& picture, PngRows& rows, std::vector<std::uint8_t>& alpha,
                 GrabFound& grab)
 {
-    png_structp png = start_png_read(source);
-    if (png == nullptr) return false;
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
+    PngReader reader;
+    if (!start_picture_read(source, reader)) return false;
+    if (setjmp(png_jmpbuf(reader.png))) {
+        end_png_read(reader);
         return false;
     }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
-    }
-    png_set_user_limits(png, MAX_SIDE, MAX_SIDE);
+    png_structp png = reader.png;
+    png_infop info = reader.info;
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, GRAB_CHUNK_NAME.data(), 1);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
@@ -119,11 +144,12 @@ bool decode_png(PngMemory& source, ReadPicture& picture, PngRows& rows, std::vec
     if (picture.indexed) keep_palette(png, info, picture, alpha);
     ask_for_layout(png, picture.indexed);
     png_read_update_info(png, info);
-    if (!prepare_rows(picture, rows, png_get_rowbytes(png, info))) png_error(png, "unexpected row layout");
+    if (!prepare_rows(picture, rows, png_get_rowbytes(png, info)))
+        png_error(png, rows.out_of_memory ? "out of memory" : "unexpected row layout");
     png_read_image(png, rows.pointers.data());
     png_read_end(png, info);
     find_grab(png, info, grab);
-    png_destroy_read_struct(&png, &info, nullptr);
+    end_png_read(reader);
     return true;
 }
 
@@ -143,6 +169,47 @@ std::string colour_indexed(ReadPicture& picture, const std::vector<std::uint8_t>
     return "";
 }
 
+// The signature and the chunk that must follow it, IHDR: its length and
+// type, 13 bytes of data and the CRC.
+constexpr std::size_t PNG_HEADER_BYTES = 8 + 4 + 4 + 13 + 4;
+
+// Handed the signature and the first chunk alone, libpng's incremental
+// reader checks IHDR (CRC, values, limits) as read_png does, then waits for
+// bytes that never come, so no pixel is reached. No object with a
+// destructor lives in this frame.
+bool decode_png_header(PngMemory& source, PictureSize& size)
+{
+    PngReader reader;
+    if (!start_picture_read(source, reader)) return false;
+    if (setjmp(png_jmpbuf(reader.png))) {
+        end_png_read(reader);
+        return false;
+    }
+    png_set_progressive_read_fn(reader.png, nullptr, nullptr, nullptr, nullptr);
+    // libpng copies from the buffer and never writes to it.
+    png_process_data(reader.png, reader.info, const_cast<png_bytep>(source.bytes), source.size);
+    const png_uint_32 width = png_get_image_width(reader.png, reader.info);
+    const png_uint_32 height = png_get_image_height(reader.png, reader.info);
+    if (too_large(width, height)) png_error(reader.png, "the picture is too large");
+    size = {static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
+    end_png_read(reader);
+    return true;
+}
+
+std::string png_problem(const PngMemory& source)
+{
+    return source.reason[0] == 0 ? "not a PNG libpng can read" : "PNG: " + shown_name(source.reason.data());
+}
+
+std::string read_png_size(std::span<const std::uint8_t> front, PictureSize& size)
+{
+    if (front.size() < PNG_HEADER_BYTES) return "PNG: the file ends inside its header";
+    PngMemory source;
+    source.bytes = front.data();
+    source.size = PNG_HEADER_BYTES;
+    return decode_png_header(source, size) ? "" : png_problem(source);
+}
+
 std::string read_png(std::span<const std::uint8_t> bytes, ReadPicture& picture)
 {
     PngMemory source;
@@ -151,8 +218,10 @@ std::string read_png(std::span<const std::uint8_t> bytes, ReadPicture& picture)
     PngRows rows;
     std::vector<std::uint8_t> alpha;
     GrabFound grab;
-    if (!decode_png(source, picture, rows, alpha, grab))
-        return source.reason[0] == 0 ? "not a PNG libpng can read" : "PNG: " + std::string(source.reason.data());
+    if (!decode_png(source, picture, rows, alpha, grab)) {
+        if (rows.out_of_memory) throw std::bad_alloc();
+        return png_problem(source);
+    }
     if (grab.found) {
         if (grab.size != GRAB_CHUNK_BYTES)
             return "its grAb chunk holds " + std::to_string(grab.size) + " bytes, not the " +
@@ -174,21 +243,38 @@ std::uint32_t le_at(std::span<const std::uint8_t> bytes, std::size_t at, std::si
 constexpr std::size_t BMP_FILE_HEADER = 14;
 constexpr std::size_t BMP_INFO_HEADER = 40;
 
-std::string read_bmp(std::span<const std::uint8_t> bytes, ReadPicture& picture)
+struct BmpHeader {
+    std::uint32_t pixel_offset = 0;
+    std::uint32_t info_bytes = 0;
+    std::int32_t width = 0;
+    std::int64_t height = 0;
+    bool top_down = false;
+};
+
+std::string read_bmp_header(std::span<const std::uint8_t> bytes, BmpHeader& header)
 {
     if (bytes.size() < BMP_FILE_HEADER + BMP_INFO_HEADER) return "BMP: the file ends inside its headers";
-    const std::uint32_t pixel_offset = le_at(bytes, 10, 4);
-    const std::uint32_t info_bytes = le_at(bytes, 14, 4);
-    const auto width = static_cast<std::int32_t>(le_at(bytes, 18, 4));
+    header.pixel_offset = le_at(bytes, 10, 4);
+    header.info_bytes = le_at(bytes, 14, 4);
+    header.width = static_cast<std::int32_t>(le_at(bytes, 18, 4));
     const auto stored_height = static_cast<std::int32_t>(le_at(bytes, 22, 4));
-    if (info_bytes < BMP_INFO_HEADER || le_at(bytes, 26, 2) != 1 || le_at(bytes, 28, 2) != 8 ||
+    if (header.info_bytes < BMP_INFO_HEADER || le_at(bytes, 26, 2) != 1 || le_at(bytes, 28, 2) != 8 ||
         le_at(bytes, 30, 4) != 0)
         return "BMP: only uncompressed 8-bit BMP pictures are read";
     // A negative height stores the rows top-down.
-    const bool top_down = stored_height < 0;
-    const std::int64_t height = top_down ? -std::int64_t{stored_height} : stored_height;
-    if (width <= 0 || too_large(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height)))
+    header.top_down = stored_height < 0;
+    header.height = header.top_down ? -std::int64_t{stored_height} : stored_height;
+    if (header.width <= 0 ||
+        too_large(static_cast<std::uint64_t>(header.width), static_cast<std::uint64_t>(header.height)))
         return "BMP: the picture's size is out of range";
+    return "";
+}
+
+std::string read_bmp(std::span<const std::uint8_t> bytes, ReadPicture& picture)
+{
+    BmpHeader header;
+    if (std::string problem = read_bmp_header(bytes, header); !problem.empty()) return problem;
+    const auto [pixel_offset, info_bytes, width, height, top_down] = header;
     std::uint32_t colours = le_at(bytes, 46, 4);
     if (colours == 0 || colours > 256) colours = 256;
     const std::size_t palette_at = BMP_FILE_HEADER + info_bytes;
@@ -221,9 +307,20 @@ std::string read_bmp(std::span<const std::uint8_t> bytes, ReadPicture& picture)
 std::string read_picture(std::span<const std::uint8_t> bytes, ReadPicture& picture)
 {
     picture = ReadPicture{};
-    if (bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0) return read_png(bytes, picture);
-    if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return read_bmp(bytes, picture);
-    return "neither a PNG nor a BMP picture";
+    if (is_png(bytes)) return read_png(bytes, picture);
+    if (is_bmp(bytes)) return read_bmp(bytes, picture);
+    return NEITHER;
+}
+
+std::string read_picture_size(std::span<const std::uint8_t> front, PictureSize& size)
+{
+    size = PictureSize{};
+    if (is_png(front)) return read_png_size(front, size);
+    if (!is_bmp(front)) return NEITHER;
+    BmpHeader header;
+    if (std::string problem = read_bmp_header(front, header); !problem.empty()) return problem;
+    size = {header.width, static_cast<std::int32_t>(header.height)};
+    return "";
 }
 
 }  // namespace glymr

@@ -32,4 +32,20 @@ struct ReadPicture {
 // otherwise what is wrong with them.
 std::string read_picture(std::span<const std::uint8_t> bytes, ReadPicture& picture);
 
+// The headers of either kind lie within this many bytes of the file's start.
+inline constexpr std::size_t PICTURE_HEADER_BYTES = 54;
+
+struct PictureSize {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+
+    bool operator==(const PictureSize&) const = default;
+};
+
+// The size a picture's header gives, from the first bytes of its file
+// (PICTURE_HEADER_BYTES, or all of a shorter file) and without decoding
+// any pixel: empty when `front` begins a PNG or BMP picture that
+// read_picture would take at that size; otherwise what is wrong.
+std::string read_picture_size(std::span<const std::uint8_t> front, PictureSize& size);
+
 }  // namespace glymr

@@ -56,23 +56,46 @@ bool page_go_to(PageSession& session, std::int32_t index, std::int32_t cursor)
     return true;
 }
 
+namespace {
+
+// Kept where the chosen palette of the command line is kept, so that the
+// status line names it the same way.
+void show_chosen_palette(PageSession& session, const PaletteChoice& chosen)
+{
+    session.viewer.palette = chosen;
+    session.viewer.palette_chosen = true;
+    session.display.set_palette(session.viewer.palette.palette);
+}
+
+void show_palette_status(PageSession& session)
+{
+    const StatusLine status = status_line(viewer_of(session.viewer, session.display, session.console));
+    session.display.show_status(status.text, status.note);
+}
+
+}  // namespace
+
 std::string choose_page_palette(PageSession& session, const std::string& text)
 {
     if (!session.viewing || session.closed) return "no file is being viewed";
-    ViewerSession& viewer = session.viewer;
     if (const Palette* built_in = palette_named(text)) {
         session.display.set_palette(*built_in);
     } else {
-        // Kept where the chosen palette of the command line is kept, so that
-        // the status line names it the same way.
         PaletteChoice chosen;
         if (std::string problem = choose_palette(text, session.fs, chosen); !problem.empty()) return problem;
-        viewer.palette = chosen;
-        viewer.palette_chosen = true;
-        session.display.set_palette(viewer.palette.palette);
+        show_chosen_palette(session, chosen);
     }
-    const StatusLine status = status_line(viewer_of(viewer, session.display, session.console));
-    session.display.show_status(status.text, status.note);
+    show_palette_status(session);
+    return "";
+}
+
+std::string choose_page_palette_file(PageSession& session, const std::string& name)
+{
+    if (!session.viewing || session.closed) return "no file is being viewed";
+    PaletteChoice chosen;
+    if (std::string problem = read_palette_file(name, session.fs, chosen); !problem.empty()) return problem;
+    show_chosen_palette(session, chosen);
+    show_palette_status(session);
     return "";
 }
 

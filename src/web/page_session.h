@@ -75,6 +75,11 @@ bool page_go_to(PageSession& session, std::int32_t index, std::int32_t cursor);
 // the status line. Empty, or what is wrong.
 std::string choose_page_palette(PageSession& session, const std::string& text);
 
+// The same for the palette file the user picked, copied into the current
+// folder under its own `name`: never taken for a built-in palette, and
+// named in what is wrong with it as the user knows it.
+std::string choose_page_palette_file(PageSession& session, const std::string& name);
+
 // The manifest's rows of an export of the open file (the records the
 // directory misses too with `scan`), those too large for a picture and
 // those past the exporter's total of pixels left out as the exporter leaves

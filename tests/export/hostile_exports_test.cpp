@@ -482,19 +482,9 @@ TEST(HostileExports, ALinkTakingThePlaceOfTheFolderMidwayGetsNothing)
     EXPECT_TRUE(names_in(dir / "elsewhere").empty());
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool ADDRESS_SANITIZER = true;
-#elif defined(__has_feature)
-constexpr bool ADDRESS_SANITIZER = __has_feature(address_sanitizer);
-#else
-constexpr bool ADDRESS_SANITIZER = false;
-#endif
-
 TEST(HostileExports, RunningOutOfMemoryFailsOneFileAndTheNextIsExported)
 {
-    if (ADDRESS_SANITIZER)
-        GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space, so no address space limit can be "
-                        "set under it; the plain build runs this test";
+    if (testing::ADDRESS_SANITIZER) GTEST_SKIP() << testing::NO_ADDRESS_LIMIT_UNDER_ASAN;
     TempDir dir;
     testing::write_file(dir / "SMALL.SHP", hundred_square_sprites(1));
     // A small picture, then one of 16 M pixels, which takes 32 MiB to paint.
@@ -503,23 +493,17 @@ TEST(HostileExports, RunningOutOfMemoryFailsOneFileAndTheNextIsExported)
     huge.sprites.push_back(SpriteRecord().extents(4095, 0, 4095, 0).plain_row(0, 0, {7}).terminator().bytes());
     testing::write_file(dir / "HUGE.SHP", write_flat_shape_file(huge).bytes);
 
-    // The least address space, to a MiB, under which the small file alone
-    // exports: the program itself, its libraries and a small picture.
+    // The least address space under which the small file alone exports.
     testing::ChildSettings limited;
-    const auto small_exports_under = [&](rlim_t mib) {
-        limited.address_space_limit = mib << 20;
-        const std::string probe = "probe" + std::to_string(mib);
+    const rlim_t enough = testing::least_address_space([&](rlim_t bytes) {
+        limited.address_space_limit = bytes;
+        const std::string probe = "probe" + std::to_string(bytes);
         return testing::run_program(GLYMR_EXPORT_BINARY, {"SMALL.SHP", "--out", probe}, dir.path(), limited)
                    .exit_status == 0;
-    };
-    rlim_t enough = 4096, too_little = 1;
-    ASSERT_TRUE(small_exports_under(enough));
-    while (enough - too_little > 1) {
-        const rlim_t middle = (enough + too_little) / 2;
-        (small_exports_under(middle) ? enough : too_little) = middle;
-    }
+    });
+    ASSERT_NE(enough, 0u);
 
-    limited.address_space_limit = (enough + 8) << 20;
+    limited.address_space_limit = enough + (rlim_t{8} << 20);
     const testing::RunResult result =
         testing::run_program(GLYMR_EXPORT_BINARY, {"HUGE.SHP", "SMALL.SHP"}, dir.path(), limited);
     EXPECT_EQ(result.exit_status, 1);

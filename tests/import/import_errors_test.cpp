@@ -308,10 +308,7 @@ TEST_P(InPlaceImport, KeepsTheFileAsItWasAndTheBackupWhole)
 
 INSTANTIATE_TEST_SUITE_P(ImportFailure, InPlaceImport, ::testing::ValuesIn(in_place_cases()),
                          [](const ::testing::TestParamInfo<InPlace>& info) {
-                             std::string name;
-                             for (const char c : info.param.description)
-                                 if (std::isalnum(static_cast<unsigned char>(c))) name += c;
-                             return name;
+                             return letters_and_digits(info.param.description);
                          });
 
 TEST_F(ImportFailure, InPlaceWriteThatFailsLeavesTheOriginalAndNoBak)
@@ -427,7 +424,8 @@ namespace glymr::testing {
 namespace {
 
 // A row pays for its record's bytes and pixels, its picture file's bytes
-// and the picture's pixels, and is refused once the budget cannot pay.
+// and the picture's pixels as measured before any decoding, and is refused
+// once the budget cannot pay.
 TEST_F(ImportFailure, EachRowPaysItsWorkFromTheBudget)
 {
     std::vector<ManifestEntry> entries;
@@ -448,11 +446,11 @@ TEST_F(ImportFailure, EachRowPaysItsWorkFromTheBudget)
     const std::uint64_t cost = static_cast<std::uint64_t>(entry.end - entry.offset) + area +
                                fs::file_size(pictures() / entry.picture) + area;
     WorkBudget enough{cost};
-    EXPECT_EQ(import_row(entry, context, enough).problem, "");
+    EXPECT_EQ(measure_row(entry, context, enough).problem, "");
     EXPECT_EQ(enough.spent, cost);
 
     WorkBudget short_by_one{cost - 1};
-    EXPECT_NE(import_row(entry, context, short_by_one).problem.find("more work than any export of this file"),
+    EXPECT_NE(measure_row(entry, context, short_by_one).problem.find("more work than any export of this file"),
               std::string::npos);
     EXPECT_TRUE(short_by_one.ran_out);
 }

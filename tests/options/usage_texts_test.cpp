@@ -52,6 +52,7 @@ constexpr std::string_view IMPORT_USAGE =
     "                   another kind (verified as named like DATAFILE)\n"
     "  --dry-run        say what would change and write nothing\n"
     "  --quiet          say nothing but errors\n"
+    "  --verbose        name every row refused, not one line per problem\n"
     "  --help           show this text\n"
     "  --version        show the version\n";
 

@@ -101,10 +101,20 @@ test('palette menu: built-in palettes and a palette file, on screen, in the stat
     assert.ok(a.rgba.equals(b.rgba), `${name} in the palette file's own colours`);
   }
 
-  // A file that is no palette is turned down and leaves the colours as they were.
+  // A file that is no palette is turned down, named as the user chose it,
+  // and leaves the colours as they were.
   await (await page.$('#palette-file')).uploadFile(file);
   await page.waitForFunction(() => document.getElementById('palette-problem').textContent !== '');
   assert.ok((await shown(page)).status_line.includes('palette SUNSET.PAL'));
+  const problem = await page.$eval('#palette-problem', (note) => note.textContent);
+  assert.ok(problem.startsWith('FIGHTER.WC1: not a palette file'), problem);
+
+  // A file named as a built-in palette never passes for it.
+  const named_wc2 = path.join(path.dirname(colours), 'WC2');
+  fs.copyFileSync(colours, named_wc2);
+  await (await page.$('#palette-file')).uploadFile(named_wc2);
+  await page.waitForFunction(() => /palette file WC2/.test(document.getElementById('status').textContent));
+  assert.equal(await page.$eval('#palette-problem', (note) => note.textContent), '');
   await page.close();
 });
 

@@ -144,6 +144,27 @@ TEST_F(PageSessionTest, ExportsThePlanOfTheExporterInThePaletteShown)
     EXPECT_EQ(plan_page_export(page, false), 0u) << "a closed file exports nothing";
 }
 
+// The page copies a palette file the user picks into its own folder under
+// the file's own name: never a built-in palette, and named as the user knows it.
+TEST_F(PageSessionTest, APaletteFileIsShownAndRefusedByItsOwnName)
+{
+    PageSession page;
+    open_page_session(page, "FIGHTER.WC1", "");
+    ASSERT_FALSE(page_key(page, character_key('x')));
+    testing::write_file("WC2", testing::Bytes(PALETTE_BYTES, 7));
+    EXPECT_EQ(choose_page_palette_file(page, "WC2"), "");
+    EXPECT_NE(page.display.status_text().find("| palette file WC2 |"), std::string::npos) << page.display.status_text();
+    plan_page_export(page, false);
+    EXPECT_EQ(page.exported.front().palette, "file WC2");
+
+    testing::write_file("broken.pal", {1, 2, 3});
+    EXPECT_EQ(choose_page_palette_file(page, "broken.pal"),
+              "broken.pal: not a palette file: 3 bytes, neither JASC-PAL, GIMP, an indexed PNG nor a colour table of "
+              "768 or 772 bytes");
+    EXPECT_NE(page.display.status_text().find("| palette file WC2 |"), std::string::npos)
+        << "a palette that cannot be read changes nothing";
+}
+
 TEST_F(PageSessionTest, ThePlanKeepsToTheExportersTotalOfPixelsAndSaysWhatItLeavesOut)
 {
     // 18 records of 4096 x 4096 pixels: 16 of them fill the total exactly.

@@ -131,6 +131,13 @@ EMSCRIPTEN_KEEPALIVE const char* glymr_palette_name(PageSession* session)
     return hand_over(session, glymr::palette_label(viewer));
 }
 
+// Makes the palette file the user picked current, copied into the current
+// folder under its own `name`. Empty, or what is wrong.
+EMSCRIPTEN_KEEPALIVE const char* glymr_choose_palette_file(PageSession* session, const char* name)
+{
+    return hand_over(session, glymr::choose_page_palette_file(*session, name));
+}
+
 // What went to standard error: a directory walk stopped by its work budget.
 EMSCRIPTEN_KEEPALIVE const char* glymr_warnings(PageSession* session)
 {
