@@ -7,6 +7,19 @@
 
 namespace glymr {
 
+namespace {
+
+// The loader's message, with the reason a file that could not be opened
+// was refused where the file system knows it.
+std::string with_reason(std::string message, const std::string& path, const std::string& shown_name, FileSystem& fs)
+{
+    if (message != unable_to_open_message(shown_name)) return message;
+    const std::string why = fs.why_unreadable(path);
+    return why.empty() ? message : message + " (" + why + ")";
+}
+
+}  // namespace
+
 bool open_data_file(const std::string& typed, const std::string& loader_name, const Console& console,
                     FileSystem& fs, DataFile& file, const std::function<bool()>& after_load)
 {
@@ -28,7 +41,7 @@ std::string open_data_file_quietly(const std::string& typed, FileSystem& fs, Dat
     std::ostream stream(&log);
     const Console silent{stream};
     if (open_data_file(typed, typed, silent, fs, file)) return "";
-    return log.last();
+    return with_reason(log.last(), file.path, typed, fs);
 }
 
 std::string load_silently(const std::string& path, const std::string& shown_name, FileImage& image, FileSystem& fs)
@@ -37,7 +50,7 @@ std::string load_silently(const std::string& path, const std::string& shown_name
     std::ostream stream(&log);
     const Console silent{stream};
     if (load_file_image(path, shown_name, image, silent, fs) == 0) return "";
-    return log.last();
+    return with_reason(log.last(), path, shown_name, fs);
 }
 
 }  // namespace glymr

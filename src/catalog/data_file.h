@@ -38,11 +38,12 @@ bool open_data_file(const std::string& typed, const std::string& loader_name, co
                     FileSystem& fs, DataFile& file, const std::function<bool()>& after_load = {});
 
 // The same without a word: empty, or the loader's message of why the file
-// could not be loaded.
+// could not be loaded, with the file system's reason when it could not be
+// opened ("Unable to open file X (a folder)").
 std::string open_data_file_quietly(const std::string& typed, FileSystem& fs, DataFile& file);
 
 // The loader alone, its progress unsaid: empty when `image` holds the file,
-// otherwise the loader's message of why not.
+// otherwise the loader's message of why not, with the reason as above.
 std::string load_silently(const std::string& path, const std::string& shown_name, FileImage& image, FileSystem& fs);
 
 }  // namespace glymr

@@ -4,11 +4,25 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <system_error>
 
 #include "system/file_time.h"
 
 namespace glymr {
+
+namespace {
+
+// The system's words for an error, as a part of a line: "input/output error".
+std::string error_words(int error)
+{
+    std::string words = std::generic_category().message(error);
+    if (!words.empty()) words[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(words[0])));
+    return words;
+}
+
+}  // namespace
 
 int PosixFileSystem::open_for_reading(const std::string& path)
 {
@@ -50,6 +64,26 @@ int PosixFileSystem::seek_to(int fd, std::int64_t offset)
 void PosixFileSystem::close_file(int fd)
 {
     close(fd);
+}
+
+std::string PosixFileSystem::why_unreadable(const std::string& path)
+{
+    // Asked after the open failed, so the file may have changed since: what
+    // is there now is what the user can look at.
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT) return lstat(path.c_str(), &info) == 0 ? "a symbolic link to nothing" : "no such file";
+        return error_words(errno);
+    }
+    if (S_ISDIR(info.st_mode)) return "a folder";
+    if (S_ISFIFO(info.st_mode)) return "a FIFO, not a regular file";
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return "a device, not a regular file";
+    if (S_ISSOCK(info.st_mode)) return "a socket, not a regular file";
+    if (!S_ISREG(info.st_mode)) return "not a regular file";
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return error_words(errno);
+    close(fd);
+    return "";
 }
 
 std::optional<int> PosixFileSystem::last_write_year(const std::string& path)

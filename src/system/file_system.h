@@ -26,6 +26,10 @@ public:
     // file system may keep this refusal.
     virtual int seek_to(int /*fd*/, std::int64_t /*offset*/) { return -1; }
     virtual void close_file(int fd) = 0;
+    // Why open_for_reading refuses `path`, in a few words ("no such file",
+    // "a folder", "permission denied"); empty when unknown. Only the companion
+    // programs add it to their messages: the viewer keeps the old texts.
+    virtual std::string why_unreadable(const std::string& /*path*/) { return ""; }
 
     // Opens `path` for writing only, neither creating nor truncating it and
     // writing nothing, and gives the year (local time) of its last write.
@@ -40,6 +44,7 @@ public:
     std::int64_t read_some(int fd, std::uint8_t* into, std::size_t count) override;
     int seek_to(int fd, std::int64_t offset) override;
     void close_file(int fd) override;
+    std::string why_unreadable(const std::string& path) override;
     std::optional<int> last_write_year(const std::string& path) override;
 };
 
