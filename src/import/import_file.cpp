@@ -129,7 +129,7 @@ int import_file(const ImportOptions& options, const ImportWorld& world)
         !problem.empty())
         return fail(world, options.file + ": " + problem + "; nothing written");
 
-    report(rows, options.dry_run, world.out);
+    report(rows, world.out);
     const std::string changes = summary(rows, options.file);
     if (options.dry_run) {
         world.out.say(changes + "; nothing written (dry run)\n");

@@ -9,6 +9,20 @@
 
 namespace glymr {
 
+namespace {
+
+std::string files_of(std::size_t count) { return std::to_string(count) + (count == 1 ? " file" : " files"); }
+
+// "3 files imported; 1 file failed", or with --dry-run "3 files could be imported (dry run)".
+std::string run_summary(std::size_t done, std::size_t failed, bool dry_run)
+{
+    std::string line = files_of(done) + (dry_run ? " could be imported (dry run)" : " imported");
+    if (failed > 0) line += "; " + files_of(failed) + " failed";
+    return line + "\n";
+}
+
+}  // namespace
+
 int run_import(const std::vector<std::string>& args, const ImportStreams& streams, FileSystem& fs)
 {
     const Console errors{streams.errors};
@@ -24,8 +38,18 @@ int run_import(const std::vector<std::string>& args, const ImportStreams& stream
     std::ostringstream unsaid;
     const Console out{options.quiet ? static_cast<std::ostream&>(unsaid) : streams.out};
     const Console warnings{options.quiet ? static_cast<std::ostream&>(unsaid) : streams.errors};
-    const int status = import_file(options, ImportWorld{out, errors, warnings, fs, streams.stop}) == 0 ? IMPORT_WRITTEN
-                                                                                                       : IMPORT_FAILED;
+    const ImportWorld world{out, errors, warnings, fs, streams.stop};
+    std::size_t failed = 0;
+    std::size_t done = 0;
+    for (const std::string& file : options.files) {
+        if (stop_came(streams.stop)) break;
+        ImportOptions one = options;
+        one.file = file;
+        ++(import_file(one, world) == 0 ? done : failed);
+    }
+    // Several files are summed up in one line after their own.
+    if (options.files.size() > 1) out.say(run_summary(done, failed, options.dry_run));
+    const int status = failed == 0 ? IMPORT_WRITTEN : IMPORT_FAILED;
     return stop_came(streams.stop) ? 128 + *streams.stop : status;
 }
 

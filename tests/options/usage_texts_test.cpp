@@ -42,8 +42,11 @@ constexpr std::string_view EXPORT_USAGE =
 
 constexpr std::string_view IMPORT_USAGE =
     "Usage: glymr-import DATAFILE [FOLDER] (--out NEWFILE | --in-place) [options]\n"
+    "       glymr-import DATAFILE... (--in-place | --dry-run) [options]\n"
     "Puts the pictures of FOLDER (default: the folder glymr-export makes for\n"
     "DATAFILE), as its manifest.json lists them, back into the data file.\n"
+    "Several data files each take the folder glymr-export makes for them;\n"
+    "a second argument that is no regular file is the FOLDER of the first.\n"
     "\n"
     "  --out NEWFILE    write the result to NEWFILE\n"
     "  --in-place       replace DATAFILE, keeping the old one as DATAFILE.bak\n"
