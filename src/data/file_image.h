@@ -19,7 +19,10 @@ struct FileImage {
 inline constexpr std::size_t LOAD_CHUNK = 64000;
 
 // What the loader says when the file cannot be opened at all.
-inline std::string unable_to_open_message(const std::string& shown_name) { return "Unable to open file " + shown_name; }
+inline std::string unable_to_open_message(const std::string& shown_name)
+{
+    return "Unable to open file " + shown_name;
+}
 
 // Reads the file at `path` whole into `image`. `shown_name` is the name the
 // messages use (the upper-cased command-line text). 0 on success, -1 after

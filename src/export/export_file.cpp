@@ -14,6 +14,7 @@
 #include "export/picture_writer.h"
 #include "export/png_picture.h"
 #include "palette/palettes.h"
+#include "system/count_words.h"
 #include "system/stale_temporaries.h"
 
 namespace glymr {
@@ -136,11 +137,6 @@ int write_manifests(const std::filesystem::path& folder, const std::vector<Manif
 PlanSettings plan_settings(const ExportOptions& options)
 {
     return {options.format, options.scale, options.scan, options.sheet ? 3u : 2u};
-}
-
-std::string count_of(std::size_t count, std::string_view thing)
-{
-    return std::to_string(count) + " " + std::string(thing) + (count == 1 ? "" : "s");
 }
 
 // A file that looks like nothing known, or in which nothing was found,

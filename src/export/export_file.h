@@ -17,8 +17,8 @@ std::filesystem::path output_folder(const std::string& file, const ExportOptions
 
 // What became of one file.
 struct FileExported {
-    int status = 0;               // 0 when every picture and both manifests were written; -1 after saying why not
-    std::size_t pictures = 0;     // pictures written
+    int status = 0;                // 0 when every picture and both manifests were written; -1 after saying why not
+    std::size_t pictures = 0;      // pictures written
     bool without_sprites = false;  // --recursive passed it over: no sprite in it, nothing written or said
     bool out_of_memory = false;    // memory ran out: what it had written is taken away again
 };

@@ -86,7 +86,8 @@ std::string parse_export_args(const std::vector<std::string>& args, ExportOption
 
 FolderLink output_folder_link(const ExportOptions& options)
 {
-    return !options.out.empty() && options.files.size() == 1 && !options.recursive ? FolderLink::followed : FolderLink::refused;
+    return !options.out.empty() && options.files.size() == 1 && !options.recursive ? FolderLink::followed
+                                                                                   : FolderLink::refused;
 }
 
 }  // namespace glymr

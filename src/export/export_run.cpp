@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "system/command_line.h"
+#include "system/count_words.h"
 #include "palette/palette_file.h"
 #include "export/export_file.h"
 #include "export/export_tree.h"
@@ -59,7 +60,8 @@ ExportPlan plan_jobs(const ExportOptions& options, const Console& errors)
     const auto add = [&](const std::string& file, const std::filesystem::path& folder) {
         ExportJob job{file, folder, ""};
         if (folder_taken(folders, folder))
-            job.refusal = file + ": its pictures would go to " + folder.string() + " with those of an earlier file; not exported";
+            job.refusal =
+                file + ": its pictures would go to " + folder.string() + " with those of an earlier file; not exported";
         plan.jobs.push_back(std::move(job));
     };
     for (const std::string& operand : options.files) {
@@ -67,7 +69,8 @@ ExportPlan plan_jobs(const ExportOptions& options, const Console& errors)
         if (!std::filesystem::is_directory(operand, ignored)) {
             add(operand, output_folder(operand, options));
         } else if (!options.recursive) {
-            plan.jobs.push_back({operand, {}, operand + ": a folder, not a data file (--recursive exports every file under it)"});
+            plan.jobs.push_back(
+                {operand, {}, operand + ": a folder, not a data file (--recursive exports every file under it)"});
         } else {
             const TreeFiles tree = files_under(operand);
             if (!tree.problem.empty()) {
@@ -101,18 +104,15 @@ void count_file(const FileExported& result, RunTally& tally)
     tally.pictures += result.pictures;
 }
 
-std::string files_of(std::size_t count) { return std::to_string(count) + (count == 1 ? " file" : " files"); }
-
-// "12 files exported, 340 pictures; 5 files without sprites, 2 other entries passed over; 1 file failed"
+// "12 files exported, 340 pictures; 5 files without sprites, 2 entries passed over (...); 1 file failed"
 std::string run_summary(const RunTally& tally, std::size_t passed_over)
 {
-    std::string line = files_of(tally.exported) + " exported, " + std::to_string(tally.pictures) +
-                       (tally.pictures == 1 ? " picture" : " pictures");
-    if (tally.without_sprites > 0) line += "; " + files_of(tally.without_sprites) + " without sprites";
+    std::string line = count_of(tally.exported, "file") + " exported, " + count_of(tally.pictures, "picture");
+    if (tally.without_sprites > 0) line += "; " + count_of(tally.without_sprites, "file") + " without sprites";
     if (passed_over > 0)
         line += std::string(tally.without_sprites > 0 ? ", " : "; ") + std::to_string(passed_over) +
                 (passed_over == 1 ? " entry" : " entries") + " passed over (links, FIFOs, devices)";
-    if (tally.failed > 0) line += "; " + files_of(tally.failed) + " failed";
+    if (tally.failed > 0) line += "; " + count_of(tally.failed, "file") + " failed";
     return line + "\n";
 }
 
@@ -186,8 +186,9 @@ int run_export(const std::vector<std::string>& args, const ExportStreams& stream
                 const Console file_errors{text.errors};
                 const Console file_warnings{options.quiet ? static_cast<std::ostream&>(unsaid_here) : text.errors};
                 ProgressBar silent(text.errors, false, streams.now);
-                text.result = export_file(jobs[i].file, jobs[i].folder, options,
-                                          ExportWorld{file_out, file_errors, file_warnings, fs, silent, chosen, streams.stop});
+                text.result =
+                    export_file(jobs[i].file, jobs[i].folder, options,
+                                ExportWorld{file_out, file_errors, file_warnings, fs, silent, chosen, streams.stop});
             };
             {
                 std::shared_lock<std::shared_mutex> beside_others(alone);

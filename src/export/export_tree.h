@@ -11,8 +11,8 @@ namespace glymr {
 
 struct TreeFiles {
     std::vector<std::filesystem::path> files;  // sorted by name
-    std::size_t passed_over = 0;                // links, FIFOs, devices, sockets
-    std::string problem;                        // why the walk ended early; empty when it did not
+    std::size_t passed_over = 0;               // links, FIFOs, devices, sockets
+    std::string problem;                       // why the walk ended early; empty when it did not
 };
 
 TreeFiles files_under(const std::filesystem::path& folder);

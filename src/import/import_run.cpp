@@ -2,22 +2,21 @@
 
 #include <sstream>
 
-#include "system/command_line.h"
-#include "system/stop_signals.h"
 #include "import/import_file.h"
 #include "import/import_options.h"
+#include "system/command_line.h"
+#include "system/count_words.h"
+#include "system/stop_signals.h"
 
 namespace glymr {
 
 namespace {
 
-std::string files_of(std::size_t count) { return std::to_string(count) + (count == 1 ? " file" : " files"); }
-
 // "3 files imported; 1 file failed", or with --dry-run "3 files could be imported (dry run)".
 std::string run_summary(std::size_t done, std::size_t failed, bool dry_run)
 {
-    std::string line = files_of(done) + (dry_run ? " could be imported (dry run)" : " imported");
-    if (failed > 0) line += "; " + files_of(failed) + " failed";
+    std::string line = count_of(done, "file") + (dry_run ? " could be imported (dry run)" : " imported");
+    if (failed > 0) line += "; " + count_of(failed, "file") + " failed";
     return line + "\n";
 }
 

@@ -25,10 +25,13 @@ using testing::TempDir;
 struct UnopenedCase {
     std::string name;
     std::function<std::string(const TempDir&)> arrange;  // gives the operand
-    std::string reason;                                   // the whole line after "glymr-export: OPERAND: "
+    std::string reason;                                  // the whole line after "glymr-export: OPERAND: "
 };
 
-void PrintTo(const UnopenedCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const UnopenedCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class Unopened : public ::testing::TestWithParam<UnopenedCase> {};
 
@@ -45,29 +48,28 @@ TEST_P(Unopened, IsOneLineThatSaysWhy)
 
 INSTANTIATE_TEST_SUITE_P(
     Operands, Unopened,
-    ::testing::Values(
-        UnopenedCase{"Missing", [](const TempDir& dir) { return (dir / "ABSENT.WC1").string(); },
-                     "Unable to open file (no such file)"},
-        UnopenedCase{"Folder",
-                     [](const TempDir& dir) {
-                         fs::create_directory(dir / "GAME");
-                         return (dir / "GAME").string();
-                     },
-                     "a folder, not a data file (--recursive exports every file under it)"},
-        UnopenedCase{"Fifo",
-                     [](const TempDir& dir) {
-                         EXPECT_EQ(mkfifo((dir / "PIPE.WC1").c_str(), 0600), 0);
-                         return (dir / "PIPE.WC1").string();
-                     },
-                     "Unable to open file (a FIFO, not a regular file)"},
-        UnopenedCase{"Device", [](const TempDir&) { return std::string("/dev/null"); },
-                     "Unable to open file (a device, not a regular file)"},
-        UnopenedCase{"LinkToNothing",
-                     [](const TempDir& dir) {
-                         fs::create_symlink(dir / "gone", dir / "LINK.WC1");
-                         return (dir / "LINK.WC1").string();
-                     },
-                     "Unable to open file (a symbolic link to nothing)"}),
+    ::testing::Values(UnopenedCase{"Missing", [](const TempDir& dir) { return (dir / "ABSENT.WC1").string(); },
+                                   "Unable to open file (no such file)"},
+                      UnopenedCase{"Folder",
+                                   [](const TempDir& dir) {
+                                       fs::create_directory(dir / "GAME");
+                                       return (dir / "GAME").string();
+                                   },
+                                   "a folder, not a data file (--recursive exports every file under it)"},
+                      UnopenedCase{"Fifo",
+                                   [](const TempDir& dir) {
+                                       EXPECT_EQ(mkfifo((dir / "PIPE.WC1").c_str(), 0600), 0);
+                                       return (dir / "PIPE.WC1").string();
+                                   },
+                                   "Unable to open file (a FIFO, not a regular file)"},
+                      UnopenedCase{"Device", [](const TempDir&) { return std::string("/dev/null"); },
+                                   "Unable to open file (a device, not a regular file)"},
+                      UnopenedCase{"LinkToNothing",
+                                   [](const TempDir& dir) {
+                                       fs::create_symlink(dir / "gone", dir / "LINK.WC1");
+                                       return (dir / "LINK.WC1").string();
+                                   },
+                                   "Unable to open file (a symbolic link to nothing)"}),
     [](const auto& info) { return info.param.name; });
 
 // Every sample kind, some twice and deeper down, beside what a game folder
@@ -102,13 +104,13 @@ TEST(RecursiveExport, WritesEveryFileWithSpritesAndCountsTheRest)
     EXPECT_EQ(result.err, "");
     const std::string art = tree.top.string() + "/art/";
     const std::string into = out.string() + "/art/";
-    EXPECT_EQ(result.out, art + "CAPSHIP.WC2: WC2 capship, 43 pictures in " + into + "CAPSHIP/\n" +
-                              art + "CHUNKS.IFF: Privateer/Armada IFF, 33 pictures in " + into + "CHUNKS/\n" +
-                              art + "COCKPIT.WC1: WC1 cockpit, 26 pictures in " + into + "COCKPIT/\n" +
-                              art + "FIGHTER.WC1: WC1 fighter, 32 pictures in " + into + "FIGHTER/\n" +
-                              art + "SHIPS.PAK: Privateer PAK, 20 pictures in " + into + "SHIPS/\n" +
-                              art + "SPRITES.SHP: Privateer/Armada SHP, 16 pictures in " + into + "SPRITES/\n" +
-                              art + "ships/FIGHTER.WC1: WC1 fighter, 32 pictures in " + into + "ships/FIGHTER/\n" +
+    EXPECT_EQ(result.out, art + "CAPSHIP.WC2: WC2 capship, 43 pictures in " + into + "CAPSHIP/\n" + art +
+                              "CHUNKS.IFF: Privateer/Armada IFF, 33 pictures in " + into + "CHUNKS/\n" + art +
+                              "COCKPIT.WC1: WC1 cockpit, 26 pictures in " + into + "COCKPIT/\n" + art +
+                              "FIGHTER.WC1: WC1 fighter, 32 pictures in " + into + "FIGHTER/\n" + art +
+                              "SHIPS.PAK: Privateer PAK, 20 pictures in " + into + "SHIPS/\n" + art +
+                              "SPRITES.SHP: Privateer/Armada SHP, 16 pictures in " + into + "SPRITES/\n" + art +
+                              "ships/FIGHTER.WC1: WC1 fighter, 32 pictures in " + into + "ships/FIGHTER/\n" +
                               "7 files exported, 202 pictures; 1 file without sprites, "
                               "3 entries passed over (links, FIFOs, devices)\n");
     // Nothing for the file without sprites, nothing through the links.
@@ -121,7 +123,8 @@ std::map<std::string, testing::Bytes> contents_of(const fs::path& folder)
 {
     std::map<std::string, testing::Bytes> files;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file()) files[entry.path().lexically_relative(folder).string()] = testing::read_file(entry);
+        if (entry.is_regular_file())
+            files[entry.path().lexically_relative(folder).string()] = testing::read_file(entry);
     return files;
 }
 
@@ -152,8 +155,8 @@ TEST(SeveralFiles, AFileThatFailsAmongOthersIsToldInItsPlace)
     Tree tree;
     const std::string art = (tree.top / "art").string();
     const fs::path out = tree.dir / "out";
-    const Exported result = run_exporter({art + "/SHIPS.PAK", art + "/MISSING.WC1", art + "/SPRITES.SHP", "-j", "3",
-                                          "--out", out.string()});
+    const Exported result = run_exporter(
+        {art + "/SHIPS.PAK", art + "/MISSING.WC1", art + "/SPRITES.SHP", "-j", "3", "--out", out.string()});
     EXPECT_EQ(result.status, EXPORT_SOME_FAILED);
     EXPECT_EQ(result.err, "glymr-export: " + art + "/MISSING.WC1: Unable to open file (no such file)\n");
     EXPECT_EQ(result.out, art + "/SHIPS.PAK: Privateer PAK, 20 pictures in " + out.string() + "/SHIPS/\n" + art +

@@ -144,9 +144,7 @@ TEST_F(ImportFailure, DryRunSaysWhatWouldChangeAndWritesNothing)
     // The real run says the same, up to what became of the file.
     const Ran real = import_to_result();
     EXPECT_EQ(real.status, IMPORT_WRITTEN) << real.err;
-    const auto before_outcome = [](const std::string& text) {
-        return text.substr(0, text.rfind(';'));
-    };
+    const auto before_outcome = [](const std::string& text) { return text.substr(0, text.rfind(';')); };
     EXPECT_EQ(before_outcome(real.out), before_outcome(ran.out));
 }
 
