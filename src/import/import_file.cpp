@@ -88,10 +88,8 @@ int import_named_file(const ImportOptions& options, const ImportWorld& world, bo
 {
     const std::string& file = options.file;
     DataFile data;
-    if (std::string problem = open_data_file_quietly(file, world.fs, data); !problem.empty()) {
-        const std::string reason = world.fs.unopened_reason(data.path);
-        return fail(world, file + ": " + problem + (reason.empty() ? "" : ": " + reason));
-    }
+    if (std::string problem = open_data_file_quietly(file, world.fs, data); !problem.empty())
+        return fail(world, file + ": " + problem);
     NewFileKind kind;
     if (std::string problem = plan_new_file_kind(options, data, kind); !problem.empty()) return fail(world, problem);
     if (!kind.warning.empty()) say_program_error(world.errors, IMPORT_PROGRAM, "warning: " + kind.warning);
@@ -133,7 +131,7 @@ int import_named_file(const ImportOptions& options, const ImportWorld& world, bo
         !problem.empty())
         return fail(world, file + ": " + problem + "; nothing written");
 
-    report(rows, options.dry_run, world.out);
+    report(rows, world.out);
     const std::string changes = summary(rows, file);
     if (options.dry_run) {
         world.out.say(changes + "; nothing written (dry run)\n");

@@ -51,11 +51,11 @@ std::string placement_text(const Row& row)
 
 }  // namespace
 
-void report(const std::vector<Row>& rows, bool every_row, const Console& out)
+void report(const std::vector<Row>& rows, const Console& out)
 {
     for (const Row& row : rows) {
-        if (row.placement == Placement::unchanged && !every_row) continue;
-        if (row.placement == Placement::same_as_earlier && !row.result.changed && !every_row) continue;
+        if (row.placement == Placement::unchanged) continue;
+        if (row.placement == Placement::same_as_earlier && !row.result.changed) continue;
         std::string line = shown_name(row.entry->picture) + ": " + placement_text(row);
         if (row.result.nearest > 0)
             line += " (" + std::to_string(row.result.nearest) + " pixels given the nearest colour)";

@@ -9,8 +9,8 @@
 
 namespace glymr {
 
-// One line per changed picture, or with `every_row` per picture.
-void report(const std::vector<Row>& rows, bool every_row, const Console& out);
+// One line per changed picture: the same for a dry run as for the real one.
+void report(const std::vector<Row>& rows, const Console& out);
 
 // "FILE: N of M pictures changed (I in place, R with their table rebuilt)".
 std::string summary(const std::vector<Row>& rows, const std::string& file);

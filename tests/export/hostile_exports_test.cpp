@@ -273,7 +273,8 @@ std::vector<HostileExport> hostile_exports()
              EXPECT_EQ(truncate((dir / "BIG.WC1").c_str(), 3LL << 30), 0);
              return write_one(dir, "FIGHTER.WC1", FIGHTER, {"FIGHTER.WC1", "BIG.WC1"});
          },
-         plain, 1, fighter_summary, "glymr-export: BIG.WC1: File too large\n",
+         plain, 1, fighter_summary + "1 file exported, 7 pictures; 1 file failed\n",
+         "glymr-export: BIG.WC1: File too large\n",
          [](const TempDir& dir) { EXPECT_EQ(expect_whole_export(dir / "FIGHTER"), 7u); }},
         {"a name that is not UTF-8",
          [](const TempDir& dir) { return write_one(dir, "N\xFF.SHP", hundred_square_sprites(1), {"N\xFF.SHP"}); },
@@ -508,7 +509,8 @@ TEST(HostileExports, RunningOutOfMemoryFailsOneFileAndTheNextIsExported)
         testing::run_program(GLYMR_EXPORT_BINARY, {"HUGE.SHP", "SMALL.SHP"}, dir.path(), limited);
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.err, "glymr-export: HUGE.SHP: out of memory; not exported, the pictures written removed\n");
-    EXPECT_EQ(result.out, "SMALL.SHP: Privateer/Armada SHP, 1 picture in SMALL/\n");
+    EXPECT_EQ(result.out, "SMALL.SHP: Privateer/Armada SHP, 1 picture in SMALL/\n"
+                          "1 file exported, 1 picture; 1 file failed\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "HUGE")) << "the folder made for it is gone with its pictures";
     EXPECT_EQ(expect_whole_export(dir / "SMALL"), 1u);
 }

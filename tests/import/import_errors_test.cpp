@@ -136,9 +136,16 @@ TEST_F(ImportFailure, DryRunSaysWhatWouldChangeAndWritesNothing)
     paint_first_pixel({255, 255, 255});
     const Ran ran = run_import_args({data().string(), pictures().string(), "--dry-run"});
     EXPECT_EQ(ran.status, IMPORT_WRITTEN) << ran.err;
-    EXPECT_NE(ran.out.find("FIGHTER_0001.png: unchanged"), std::string::npos) << ran.out;
+    EXPECT_EQ(ran.out.find("FIGHTER_0001.png"), std::string::npos) << "an unchanged picture is not listed:\n"
+                                                                   << ran.out;
     EXPECT_NE(ran.out.find("nothing written (dry run)"), std::string::npos) << ran.out;
     EXPECT_EQ(read_file(data()), original_.bytes);
+
+    // The real run says the same, up to what became of the file.
+    const Ran real = import_to_result();
+    EXPECT_EQ(real.status, IMPORT_WRITTEN) << real.err;
+    const auto before_outcome = [](const std::string& text) { return text.substr(0, text.rfind(';')); };
+    EXPECT_EQ(before_outcome(real.out), before_outcome(ran.out));
 }
 
 TEST_F(ImportFailure, OutNeverReplacesAFileWithoutForce)
@@ -377,7 +384,8 @@ TEST(ImportCommandLine, RefusesWhatItCannotDo)
              {{}, "no data file named"},
              {{"A.WC1"}, "name the result: --out NEWFILE or --in-place"},
              {{"A.WC1", "--out", "B", "--in-place"}, "exclude each other"},
-             {{"A.WC1", "F", "G", "--in-place"}, "unexpected argument 'G'"},
+             {{"A.WC1", "B.WC1", "C.WC1", "--out", "N.WC1"},
+              "--out names one new file; with several data files, --in-place or --dry-run"},
              {{"A.WC1", "--in-place", "--frobnicate"}, "unknown option '--frobnicate'"},
              {{"A.WC1", "--out"}, "--out needs a value"},
              {{"A.WC1", "--in-place", "--transparent", "red"},
