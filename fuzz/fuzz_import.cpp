@@ -2,9 +2,10 @@
 // pictures (PNG of any kind, with its grAb chunk; every other format read,
 // a TGA where no signature tells another) with their colours
 // matched to a palette. Beyond surviving, a manifest read is made only of
-// rows that name a file of the folder, and a picture read has the storage
-// its size says, within the importer's limit, and every pixel it marks
-// drawn is one it does not take for transparent.
+// rows that name a file of the folder, and a picture read has the size its
+// header alone gives (what the importer pays for before decoding), the
+// storage that size says, within the importer's limit, and every pixel it
+// marks drawn is one it does not take for transparent.
 //
 // Input: byte 0 = settings (bit 0: a picture rather than a manifest; bit 1:
 // the nearest colour for colours not in the palette), byte 1 = both a BMP
@@ -39,7 +40,14 @@ void check_picture(std::span<const std::uint8_t> bytes, bool nearest, std::uint8
 {
     using namespace glymr;
     ReadPicture read;
-    if (!read_picture(bytes, "picture.tga", read).empty()) return;
+    constexpr std::string_view NAME = "picture.tga";
+    PictureSize size;
+    const std::span<const std::uint8_t> front = bytes.first(std::min(bytes.size(), PICTURE_HEADER_BYTES));
+    const std::span<const std::uint8_t> header = bytes.first(std::min(bytes.size(), picture_header_bytes(front, NAME)));
+    const bool header_read = read_picture_size(header, NAME, size).empty();
+    if (!read_picture(bytes, NAME, read).empty()) return;
+    fuzz::check(header_read && size == PictureSize{read.width, read.height},
+                "a picture read has the size its header alone gives");
     const auto area = static_cast<std::size_t>(read.width) * static_cast<std::size_t>(read.height);
     fuzz::check(read.width > 0 && read.height > 0 && static_cast<std::int64_t>(area) <= MAX_IMPORT_PIXELS,
                 "the picture's size is within the limit");

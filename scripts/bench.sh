@@ -162,6 +162,8 @@ for _ in 1 2 3 4 5 6 7; do
     echo $((($(date +%s%N) - began) / 1000)) >>"$results/scan_$f"
   done
 done
+echo "bench: the web page's export against glymr-export's, 7 runs of each in turn"
+bash scripts/web_bench.sh "$build" >"$results/web_export"
 echo "bench: CPU while the viewer waits 10 s for a key"
 "$probe" --idle 10 -- "$build/glymr" "$sample" | awk '/^idle_cpu_percent/ { print $2 }' >"$results/idle_viewer"
 
@@ -239,6 +241,7 @@ def hostile_rows():
     return rows
 
 idle = numbers("idle_viewer")[0]
+web_export = dict(line.split() for line in (folder / "web_export").read_text().splitlines())
 memcpy_64000 = ("memcpy 64000 B", "BM_memcpy_64000")
 lz4_hc_9 = ("LZ4 HC 9", "BM_lz4_scene/level:9")
 rows = [
@@ -263,6 +266,9 @@ rows = [
                   "glymr-export of the same file to PNG", "BM_export_1600_sprites_png/real_time", 1.0),
     benchmark_row("glymr-import, 1600 pictures in every format read", "BM_import_1600_sprites_every_format/real_time",
                   "glymr-export of the same file to PNG", "BM_export_1600_sprites_png/real_time", 1.0),
+    ratio_row("the page's export in headless Chromium, 1500 sprites of 200 x 200, to its zip (median of 7)",
+              float(web_export["page_ms"]) / 1e3, "glymr-export of the same file", float(web_export["native_ms"]) / 1e3,
+              2),
     ratio_row("start to first frame under Xvfb (median of 7)", statistics.median(numbers("start_viewer")) / 1e3,
               "minimal SDL program", statistics.median(numbers("start_minimal")) / 1e3, 1.2),
     *hostile_rows(),

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the web page into build-web/ (or the folder given as $1): the viewer
-# compiled to WebAssembly with emscripten, beside the page's own files.
+# compiled to WebAssembly with emscripten, beside the page's own files in
+# site/ of that folder, the whole site.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${1:-build-web}

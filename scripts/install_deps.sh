@@ -22,7 +22,7 @@ case "$profile" in
   run)   wanted=("${run_packages[@]}") ;;
   web)   wanted=("${web_packages[@]}") ;;
   test)  wanted=("${run_packages[@]}" "${web_packages[@]}" "${test_packages[@]}") ;;
-  bench) wanted=("${run_packages[@]}" "${test_packages[@]}" "${bench_packages[@]}") ;;
+  bench) wanted=("${run_packages[@]}" "${web_packages[@]}" "${test_packages[@]}" "${bench_packages[@]}") ;;
   *) echo "usage: $0 run|web|test|bench" >&2; exit 2 ;;
 esac
 
@@ -33,9 +33,9 @@ for package in "${wanted[@]}"; do
   fi
 done
 
-# Node and npm for the browser test: Debian's, unless a Node with its own npm
+# Node and npm for the browser test and the page's benchmark: Debian's, unless a Node with its own npm
 # is installed already (Debian's npm would not go beside it).
-if [ "$profile" = test ] && ! command -v npm >/dev/null 2>&1; then
+if { [ "$profile" = test ] || [ "$profile" = bench ]; } && ! command -v npm >/dev/null 2>&1; then
   missing+=(nodejs npm)
 fi
 

@@ -1,15 +1,14 @@
-'use strict';
 // Glymmer's page: a data file from the user's own disk opened in the viewer
 // compiled to WebAssembly (glymr-core.js), one viewer step per key event,
 // the picture drawn on the canvas, snapshots and exports as downloads.
+import { restore_view, write_view } from './address.js';
+import { bytes_at, new_core } from './core.js';
+import { export_zip } from './export.js';
+import { make_grid } from './grid.js';
+import { SCREEN_HEIGHT, SCREEN_WIDTH, make_viewer, save_download } from './viewer.js';
 
-const SCREEN_WIDTH = 320;
-const SCREEN_HEIGHT = 200;
-const SCREEN_PIXELS = SCREEN_WIDTH * SCREEN_HEIGHT;
-const PALETTE_BYTES = 768;
 const STILL_VIEWING = -1;
-const NOT_A_VIEWER_KEY = -1;
-const VIEWER_CLOSED = 1;
+const PALETTE_BYTES = 768;
 // The files of the open session: the data file while it loads, the
 // snapshots the viewer saves until they are handed to the browser.
 const DATA_FOLDER = '/data';
@@ -20,373 +19,300 @@ function element(id) {
   return document.getElementById(id);
 }
 
-function bind_core(core) {
-  const fn = (name, result, args) => core.cwrap(name, result, args);
-  return {
-    core,
-    open: fn('glymr_open', 'number', ['string', 'string', 'number']),
-    largest_file: fn('glymr_largest_file', 'number', []),
-    close: fn('glymr_close', null, ['number']),
-    exit_status: fn('glymr_exit_status', 'number', ['number']),
-    console_text: fn('glymr_console', 'string', ['number']),
-    status_text: fn('glymr_status', 'string', ['number']),
-    status_note: fn('glymr_status_note', 'string', ['number']),
-    note_milliseconds: fn('glymr_note_milliseconds', 'number', []),
-    key: fn('glymr_key', 'number', ['number', 'string', 'string', 'number', 'number', 'number']),
-    viewing: fn('glymr_viewing', 'number', ['number']),
-    picture: fn('glymr_picture', 'number', ['number']),
-    palette: fn('glymr_palette', 'number', ['number']),
-    colours: fn('glymr_colours', 'number', ['number']),
-    choose_palette: fn('glymr_choose_palette', 'string', ['number', 'string']),
-    warnings: fn('glymr_warnings', 'string', ['number']),
-    plan_export: fn('glymr_plan_export', 'number', ['number', 'number']),
-    manifest_json: fn('glymr_manifest_json', 'string', ['number']),
-    manifest_csv: fn('glymr_manifest_csv', 'string', ['number']),
-    export_picture: fn('glymr_export_picture', 'number', ['number', 'number']),
-  };
+function count_of(count, thing) {
+  return `${count} ${thing}${count === 1 ? '' : 's'}`;
 }
 
-// The module's memory can grow past 2 GiB: its addresses are unsigned.
-function bytes_at(glymr, address, length) {
-  const start = address >>> 0;
-  return glymr.core.HEAPU8.subarray(start, start + length);
+// What the page holds: the instance of the viewer for the open file (or the
+// one loading), its session, and how far it has got, for a test to read.
+const page = {
+  glymr: null,
+  session: 0,
+  file_name: '',
+  // Bumped by whatever ends a load or an export, which then stops at its next step.
+  load: 0,
+  export: 0,
+  keys_seen: 0,
+  keys_handled: 0,
+  exports_done: 0,
+  restored: false,  // the view the address held is back; the address follows the view
+  export_milliseconds: 0,  // the last export's, from the click to its zip
+  handed: [],  // every key handed to the viewer: key, Ctrl, Alt, Meta
+};
+
+const grid = make_grid(page, (number) => viewer.go_to(number, 0));
+const viewer = make_viewer(page, {
+  closed() {
+    close_file();
+    element('data-file').focus();
+  },
+  // The view the address holds, when it is of this file, and from then on
+  // the view shown.
+  started() {
+    restore_view(page.file_name, {
+      press: (key) => viewer.press(key),
+      status: () => page.glymr.status_text(page.session),
+      digits: () => page.glymr.digits_shown(page.session),
+      choose: (name) => choose_palette(name),
+    });
+    page.restored = true;
+    grid.show();
+  },
+  shown() {
+    if (page.restored)
+      write_view(page.file_name, page.glymr.status_text(page.session), page.glymr.digits_shown(page.session));
+  },
+});
+
+function show_picker() {
+  document.body.classList.remove('viewing');
+  element('viewer').hidden = true;
+  element('picker').hidden = false;
+  element('console-box').open = true;
 }
 
-function save_download(blob, name) {
-  const link = document.createElement('a');
-  link.href = URL.createObjectURL(blob);
-  link.download = name;
-  document.body.append(link);
-  link.click();
-  link.remove();
-  // The download has taken its copy once the click has been handled.
-  setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+function show_problem(text) {
+  element('warnings').textContent = text;
 }
 
-// ---- the zip: stored entries, no compression, since PNG is compressed
-// already; only the CRC-32 of each entry has to be computed.
+// Whatever is open or loading is let go, with the whole instance of the
+// viewer that held it.
+function close_file() {
+  ++page.load;
+  end_export();
+  if (page.session) page.glymr.close(page.session);
+  page.session = 0;
+  page.glymr = null;
+  page.restored = false;
+  grid.show();
+  element('loading').hidden = true;
+  show_picker();
+}
 
-const CRC_TABLE = (() => {
-  const table = new Uint32Array(256);
-  for (let n = 0; n < 256; ++n) {
-    let c = n;
-    for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-    table[n] = c >>> 0;
+// The file into the instance's folder, a slice at a time: the browser may
+// not hand over a file of gigabytes in one piece. A file larger than the
+// loader takes is not copied; an empty one stands in for it. False once
+// another file, a cancel or a close has taken over.
+async function copy_in(glymr, file, load) {
+  const FS = glymr.FS;
+  FS.writeFile(file.name, new Uint8Array(0));
+  if (file.size > glymr.largest_file()) return true;
+  FS.truncate(file.name, file.size);
+  const stream = FS.open(file.name, 'r+');
+  try {
+    for (let at = 0; at < file.size; at += COPY_SLICE) {
+      element('load-progress').value = at / file.size;
+      const slice = new Uint8Array(await file.slice(at, at + COPY_SLICE).arrayBuffer());
+      if (load !== page.load) return false;
+      FS.write(stream, slice, 0, slice.length, at);
+    }
+  } finally {
+    FS.close(stream);
   }
-  return table;
-})();
-
-function crc32(bytes) {
-  let crc = 0xffffffff;
-  for (let i = 0; i < bytes.length; ++i) crc = CRC_TABLE[(crc ^ bytes[i]) & 0xff] ^ (crc >>> 8);
-  return (crc ^ 0xffffffff) >>> 0;
+  return true;
 }
 
-function dos_date_time(date) {
-  const time = (date.getHours() << 11) | (date.getMinutes() << 5) | (date.getSeconds() >> 1);
-  const day = ((Math.max(date.getFullYear(), 1980) - 1980) << 9) | ((date.getMonth() + 1) << 5) | date.getDate();
-  return { time, day };
-}
-
-// entries: [{name, bytes: Uint8Array}], names in UTF-8.
-function zip_blob(entries, date) {
-  const encoder = new TextEncoder();
-  const { time, day } = dos_date_time(date);
-  const parts = [];
-  const directory = [];
-  let offset = 0;
-  for (const entry of entries) {
-    const name = encoder.encode(entry.name);
-    const crc = crc32(entry.bytes);
-    const fields = (view, at) => {
-      view.setUint16(at, 20, true);          // version needed: 2.0
-      view.setUint16(at + 2, 0x0800, true);  // the name is UTF-8
-      view.setUint16(at + 4, 0, true);       // stored
-      view.setUint16(at + 6, time, true);
-      view.setUint16(at + 8, day, true);
-      view.setUint32(at + 10, crc, true);
-      view.setUint32(at + 14, entry.bytes.length, true);
-      view.setUint32(at + 18, entry.bytes.length, true);
-      view.setUint16(at + 22, name.length, true);
-      view.setUint16(at + 24, 0, true);      // no extra field
-    };
-    const local = new DataView(new ArrayBuffer(30));
-    local.setUint32(0, 0x04034b50, true);
-    fields(local, 4);
-    const central = new DataView(new ArrayBuffer(46));
-    central.setUint32(0, 0x02014b50, true);
-    central.setUint16(4, 20, true);          // made by: version 2.0
-    fields(central, 6);
-    central.setUint32(42, offset, true);     // comment, disk, attributes stay 0
-    parts.push(local, name, entry.bytes);
-    directory.push(central, name);
-    offset += 30 + name.length + entry.bytes.length;
-  }
-  const directory_size = directory.reduce((sum, part) => sum + part.byteLength, 0);
-  const end = new DataView(new ArrayBuffer(22));
-  end.setUint32(0, 0x06054b50, true);
-  end.setUint16(8, entries.length, true);
-  end.setUint16(10, entries.length, true);
-  end.setUint32(12, directory_size, true);
-  end.setUint32(16, offset, true);
-  return new Blob([...parts, ...directory, end], { type: 'application/zip' });
-}
-
-// ---- the page
-
-function start_page(glymr) {
-  const FS = glymr.core.FS;
+async function open_file(file) {
+  close_file();
+  const load = page.load;
+  element('load-label').textContent = `Loading ${file.name}`;
+  element('load-progress').removeAttribute('value');
+  element('loading').hidden = false;
+  element('console').textContent = '';
+  show_problem('');
+  const glymr = await new_core();
+  if (load !== page.load) return;
+  page.glymr = glymr;
+  const FS = glymr.FS;
   FS.mkdir(DATA_FOLDER);
   FS.mkdir(SNAPSHOT_FOLDER);
-
-  const screen = element('screen');
-  const context = screen.getContext('2d', { alpha: false });
-  const frame = context.createImageData(SCREEN_WIDTH, SCREEN_HEIGHT);
-  const frame_words = new Uint32Array(frame.data.buffer);
-  const console_box = element('console');
-  const status_line = element('status');
-  const palette_menu = element('palette');
-  const page = { session: 0, file_name: '', keys_handled: 0, exports_done: 0 };
-  // The note beside the status line stays up for a while, through later
-  // frames without a note of their own too.
-  const status = { text: '', note: '', timer: 0 };
-
-  function show_console() {
-    console_box.textContent = glymr.console_text(page.session);
-    console_box.scrollTop = console_box.scrollHeight;
-    element('warnings').textContent = glymr.warnings(page.session);
-  }
-
-  // The picture through the colours the display widened, as the window shows it.
-  function draw() {
-    const indices = bytes_at(glymr, glymr.picture(page.session), SCREEN_PIXELS);
-    const packed = new Uint32Array(glymr.core.HEAPU8.buffer, glymr.colours(page.session) >>> 0, 256);
-    const colours = new Uint32Array(256);
-    // 0xAARRGGBB to the bytes R, G, B, A of a little-endian canvas word.
-    for (let i = 0; i < 256; ++i) {
-      const c = packed[i];
-      colours[i] = (c & 0xff00ff00) | ((c >>> 16) & 0xff) | ((c & 0xff) << 16);
-    }
-    for (let i = 0; i < SCREEN_PIXELS; ++i) frame_words[i] = colours[indices[i]];
-    context.putImageData(frame, 0, 0);
-    show_status(glymr.status_text(page.session), glymr.status_note(page.session));
-  }
-
-  function show_status(text, note) {
-    status.text = text;
-    if (note) {
-      status.note = note;
-      clearTimeout(status.timer);
-      status.timer = setTimeout(() => {
-        end_note();
-        show_status(status.text, '');
-      }, glymr.note_milliseconds());
-    }
-    status_line.textContent = status.note ? `${status.text} | ${status.note}` : status.text;
-  }
-
-  function end_note() {
-    clearTimeout(status.timer);
-    status.note = '';
-  }
-
-  // Snapshots are saved into the module's own folder and handed on as downloads.
-  function hand_over_snapshots() {
-    for (const name of FS.readdir(SNAPSHOT_FOLDER)) {
-      if (name === '.' || name === '..') continue;
-      const path = `${SNAPSHOT_FOLDER}/${name}`;
-      const bytes = FS.readFile(path);
-      FS.unlink(path);
-      save_download(new Blob([bytes], { type: 'image/bmp' }), name);
-    }
-  }
-
-  function show_picker() {
-    element('viewer').hidden = true;
-    element('picker').hidden = false;
-    palette_menu.value = '';
-  }
-
-  function close_session() {
-    if (page.session) glymr.close(page.session);
-    page.session = 0;
-  }
-
-  // The file into the module's folder, a slice at a time: the browser may
-  // not hand over a file of gigabytes in one piece. A file larger than the
-  // loader takes is not copied; an empty one stands in for it.
-  async function copy_in(file) {
-    FS.writeFile(file.name, new Uint8Array(0));
-    if (file.size > glymr.largest_file()) return file.size;
-    FS.truncate(file.name, file.size);
-    const stream = FS.open(file.name, 'r+');
-    try {
-      for (let at = 0; at < file.size; at += COPY_SLICE) {
-        const slice = new Uint8Array(await file.slice(at, at + COPY_SLICE).arrayBuffer());
-        FS.write(stream, slice, 0, slice.length, at);
-      }
-    } finally {
-      FS.close(stream);
-    }
-    return -1;
-  }
-
-  async function open_file(file) {
-    close_session();
-    // The viewer reads the file from its own folder under the name it was
-    // chosen by, dated as on the user's disk, since detection may ask.
-    FS.chdir(DATA_FOLDER);
-    try {
-      const stand_in_length = await copy_in(file);
-      FS.utime(file.name, file.lastModified, file.lastModified);
-      page.session = glymr.open(file.name, element('snapshot-base').value, stand_in_length);
-    } catch (error) {
-      console_box.textContent = '';
-      element('warnings').textContent = `${file.name}: ${error.message ?? error}`;
-      return;
-    } finally {
+  // The viewer reads the file from its own folder under the name it was
+  // chosen by, dated as on the user's disk, since detection may ask.
+  FS.chdir(DATA_FOLDER);
+  try {
+    if (!(await copy_in(glymr, file, load))) return;
+    FS.utime(file.name, file.lastModified, file.lastModified);
+    page.session = glymr.open(file.name, element('snapshot-base').value,
+                              file.size > glymr.largest_file() ? file.size : -1);
+  } catch (error) {
+    element('console').textContent = '';
+    close_file();
+    show_problem(`${file.name}: ${error.message ?? error}`);
+    return;
+  } finally {
+    if (load === page.load) {
       if (FS.analyzePath(file.name).exists) FS.unlink(file.name);
       FS.chdir(SNAPSHOT_FOLDER);
     }
-    page.file_name = file.name;
-    show_console();
-    if (glymr.exit_status(page.session) !== STILL_VIEWING) {
-      close_session();
-      return;
-    }
-    element('picker').hidden = true;
-    element('viewer').hidden = false;
-    end_note();
-    status_line.textContent = '';
-    context.fillRect(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
-    screen.focus();
   }
-
-  function on_key(event) {
-    if (!page.session || event.isComposing) return;
-    const target = event.target;
-    if (target instanceof HTMLInputElement || target instanceof HTMLSelectElement) return;
-    // AltGr types characters; it is neither Ctrl nor Alt for the viewer.
-    const alt_graph = event.getModifierState('AltGraph');
-    const result = glymr.key(page.session, event.key, event.code, event.shiftKey ? 1 : 0,
-                             event.ctrlKey && !alt_graph ? 1 : 0, event.altKey && !alt_graph ? 1 : 0);
-    if (result === NOT_A_VIEWER_KEY) return;
-    event.preventDefault();
-    show_console();
-    hand_over_snapshots();
-    if (result === VIEWER_CLOSED) {
-      close_session();
-      show_picker();
-    } else if (glymr.viewing(page.session)) {
-      draw();
-    }
-    ++page.keys_handled;
+  element('loading').hidden = true;
+  page.file_name = file.name;
+  viewer.show_console();
+  if (glymr.exit_status(page.session) !== STILL_VIEWING) {
+    // The console says "File too large" as the program does; the limit is
+    // the page's own, so it is said apart.
+    const problem = file.size > glymr.largest_file()
+      ? `${file.name}: ${file.size} bytes; the page opens files of up to ${glymr.largest_file()} bytes`
+      : element('warnings').textContent;
+    close_file();
+    show_problem(problem);
+    return;
   }
-
-  function choose_palette() {
-    if (palette_menu.value === 'file') {
-      element('palette-file').click();
-      return;
-    }
-    if (palette_menu.value) show_palette_choice(glymr.choose_palette(page.session, palette_menu.value));
-    screen.focus();
-  }
-
-  function show_palette_choice(problem) {
-    element('palette-problem').textContent = problem;
-    if (!problem) draw();
-  }
-
-  async function load_palette_file(file) {
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    const path = `${DATA_FOLDER}/${file.name}`;
-    FS.writeFile(path, bytes);
-    show_palette_choice(glymr.choose_palette(page.session, path));
-    FS.unlink(path);
-    screen.focus();
-  }
-
-  function png_of(rgba, width, height) {
-    const canvas = document.createElement('canvas');
-    canvas.width = width;
-    canvas.height = height;
-    const picture = new ImageData(new Uint8ClampedArray(rgba), width, height);
-    canvas.getContext('2d').putImageData(picture, 0, 0);
-    return new Promise((resolve, reject) =>
-      canvas.toBlob((blob) => (blob ? resolve(blob) : reject(new Error('no PNG'))), 'image/png'));
-  }
-
-  async function export_sprites() {
-    const note = element('export-note');
-    const count = glymr.plan_export(page.session, element('scan').checked ? 1 : 0);
-    // What the plan left out, as the exporter says it.
-    element('warnings').textContent = glymr.warnings(page.session);
-    const json = glymr.manifest_json(page.session);
-    const csv = glymr.manifest_csv(page.session);
-    const rows = JSON.parse(json);
-    const stem = page.file_name.replace(/\.[^.]*$/, '') || 'sprites';
-    const encoder = new TextEncoder();
-    const entries = [];
-    const painted = new Set();
-    for (let i = 0; i < count; ++i) {
-      const { picture, width, height } = rows[i];
-      // Entries that list one record share its picture.
-      if (painted.has(picture)) continue;
-      painted.add(picture);
-      note.textContent = `${i + 1} of ${count}…`;
-      const rgba = bytes_at(glymr, glymr.export_picture(page.session, i), width * height * 4);
-      const png = await png_of(rgba, width, height);
-      entries.push({ name: `${stem}/${picture}`, bytes: new Uint8Array(await png.arrayBuffer()) });
-    }
-    entries.push({ name: `${stem}/manifest.json`, bytes: encoder.encode(json) });
-    entries.push({ name: `${stem}/manifest.csv`, bytes: encoder.encode(csv) });
-    save_download(zip_blob(entries, new Date()), `${stem}.zip`);
-    note.textContent = `${painted.size} pictures`;
-    ++page.exports_done;
-    screen.focus();
-  }
-
-  element('data-file').addEventListener('change', (event) => {
-    const [file] = event.target.files;
-    event.target.value = '';
-    if (file) open_file(file);
-  });
-  const drop_zone = element('drop-zone');
-  drop_zone.addEventListener('dragover', (event) => {
-    event.preventDefault();
-    drop_zone.classList.add('dragging');
-  });
-  drop_zone.addEventListener('dragleave', () => drop_zone.classList.remove('dragging'));
-  drop_zone.addEventListener('drop', (event) => {
-    event.preventDefault();
-    drop_zone.classList.remove('dragging');
-    const [file] = event.dataTransfer.files;
-    if (file) open_file(file);
-  });
-  document.addEventListener('keydown', on_key);
-  palette_menu.addEventListener('change', choose_palette);
-  element('palette-file').addEventListener('change', (event) => {
-    const [file] = event.target.files;
-    event.target.value = '';
-    if (file) load_palette_file(file);
-  });
-  element('export').addEventListener('click', () => export_sprites());
-
-  // What a test reads back: the picture as palette indices, its palette and
-  // status line as the viewer gave them and as shown, and how many key
-  // events and exports the page has finished.
-  window.glymmer_page = {
-    shown() {
-      return {
-        picture: Array.from(bytes_at(glymr, glymr.picture(page.session), SCREEN_PIXELS)),
-        palette: Array.from(bytes_at(glymr, glymr.palette(page.session), PALETTE_BYTES)),
-        status: `${glymr.status_text(page.session)}\n${glymr.status_note(page.session)}`,
-        status_line: element('status').textContent,
-      };
-    },
-    progress: () => ({ keys: page.keys_handled, exports: page.exports_done, open: page.session !== 0 }),
-  };
-  document.body.dataset.ready = 'yes';
+  element('picker').hidden = true;
+  element('viewer').hidden = false;
+  element('console-box').open = false;
+  document.body.classList.add('viewing');
+  viewer.reset();
+  viewer.fit_canvas();
+  element('screen').focus();
 }
 
-create_glymr_core().then((core) => start_page(bind_core(core)));
+function choose_palette(name) {
+  show_palette_choice(page.glymr.choose_palette(page.session, name));
+}
+
+function show_palette_choice(problem) {
+  element('palette-problem').textContent = problem;
+  if (!problem) viewer.draw();
+}
+
+// Read under its own name, so that what is said of it names the file as
+// the user knows it, and never as one of the built-in palettes.
+async function load_palette_file(file) {
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  if (!page.session) return;
+  const FS = page.glymr.FS;
+  FS.chdir(DATA_FOLDER);
+  try {
+    FS.writeFile(file.name, bytes);
+    show_palette_choice(page.glymr.choose_palette_file(page.session, file.name));
+  } finally {
+    if (FS.analyzePath(file.name).exists) FS.unlink(file.name);
+    FS.chdir(SNAPSHOT_FOLDER);
+  }
+}
+
+function end_export() {
+  ++page.export;
+  element('export-cancel').hidden = true;
+  element('export-progress').hidden = true;
+  element('export').disabled = false;
+  element('export-note').textContent = '';
+}
+
+async function export_sprites() {
+  const began = performance.now();
+  end_export();
+  const run = page.export;
+  const progress = element('export-progress');
+  progress.removeAttribute('value');
+  progress.hidden = false;
+  element('export-cancel').hidden = false;
+  element('export').disabled = true;
+  const stem = page.file_name.replace(/\.[^.]*$/, '') || 'sprites';
+  const result = await export_zip(page.glymr, page.session, {
+    scan: element('scan').checked,
+    stem,
+    progress(done, count) {
+      progress.max = count;
+      progress.value = done;
+    },
+    cancelled: () => run !== page.export,
+  });
+  if (run !== page.export) return;
+  page.export_milliseconds = performance.now() - began;
+  // What the plan left out, as the exporter says it.
+  show_problem(page.glymr.warnings(page.session));
+  end_export();
+  if (result.zip) save_download(result.zip, `${stem}.zip`);
+  element('export-note').textContent =
+    result.zip ? `${count_of(result.pictures, 'picture')} in ${stem}.zip` : 'No sprites to export';
+  ++page.exports_done;
+}
+
+element('data-file').addEventListener('change', (event) => {
+  const [file] = event.target.files;
+  event.target.value = '';
+  if (file) open_file(file);
+});
+
+// A file dropped anywhere on the page is opened; the browser would
+// otherwise open or download it itself.
+const drop_zone = element('drop-zone');
+document.addEventListener('dragover', (event) => {
+  event.preventDefault();
+  drop_zone.classList.add('dragging');
+});
+document.addEventListener('dragleave', (event) => {
+  if (!event.relatedTarget) drop_zone.classList.remove('dragging');
+});
+document.addEventListener('drop', (event) => {
+  event.preventDefault();
+  drop_zone.classList.remove('dragging');
+  const [file] = event.dataTransfer.files;
+  if (file) open_file(file);
+});
+
+element('load-cancel').addEventListener('click', () => {
+  close_file();
+  element('data-file').focus();
+});
+// The buttons of the viewer's keys hand it the same keys as the keyboard.
+for (const button of document.querySelectorAll('#keys [data-key]'))
+  button.addEventListener('click', () => viewer.press(button.dataset.key));
+for (const button of document.querySelectorAll('#palettes [data-palette]')) {
+  button.addEventListener('click', () => {
+    if (button.dataset.key) viewer.press(button.dataset.key);
+    else choose_palette(button.dataset.palette);
+  });
+}
+element('palette-file-button').addEventListener('click', () => element('palette-file').click());
+element('palette-file').addEventListener('change', (event) => {
+  const [file] = event.target.files;
+  event.target.value = '';
+  if (file) load_palette_file(file);
+});
+// The go-to boxes: a sprite by its number in the directory (as . reaches
+// it), an offset in decimal or, after 0x, in hex (as the byte steps do).
+element('go-to-sprite').addEventListener('submit', (event) => {
+  event.preventDefault();
+  const number = Number(element('sprite-number').value);
+  if (Number.isInteger(number) && number >= 1) viewer.go_to(number, 0);
+});
+element('go-to-offset').addEventListener('submit', (event) => {
+  event.preventDefault();
+  const text = element('offset').value.trim();
+  const offset = /^-?0x[0-9a-f]+$/i.test(text) ? Number.parseInt(text, 16) : /^-?\d+$/.test(text) ? Number(text) : NaN;
+  if (!Number.isNaN(offset)) viewer.go_to(0, offset);
+});
+element('export').addEventListener('click', () => export_sprites());
+element('export-cancel').addEventListener('click', () => {
+  end_export();
+  element('export').focus();
+});
+element('close').addEventListener('click', () => {
+  close_file();
+  element('data-file').focus();
+});
+
+// What a test reads back: the picture as palette indices, its palette and
+// status line as the viewer gave them and as shown, and how far the page
+// has got with keys and exports.
+window.glymmer_page = {
+  shown() {
+    const { glymr, session } = page;
+    return {
+      picture: Array.from(bytes_at(glymr, glymr.picture(session), SCREEN_WIDTH * SCREEN_HEIGHT)),
+      palette: Array.from(bytes_at(glymr, glymr.palette(session), PALETTE_BYTES)),
+      status: `${glymr.status_text(session)}\n${glymr.status_note(session)}`,
+      status_line: element('status').textContent,
+    };
+  },
+  progress: () => ({
+    keys: page.keys_handled, seen: page.keys_seen, exports: page.exports_done, open: page.session !== 0,
+    handed: page.handed.slice(), export_milliseconds: page.export_milliseconds,
+  }),
+};
+// The page's files kept for a visit without the network (sw.js).
+if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js');
+document.body.dataset.ready = 'yes';

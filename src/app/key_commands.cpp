@@ -15,13 +15,11 @@ std::int32_t entry_or_zero(const ImageDirectory& directory, std::int32_t index)
 
 void step_image(const Viewer& viewer, std::int32_t direction)
 {
-    ViewState& state = viewer.state;
     const std::int32_t count = viewer.directory.count;
-    std::int32_t index = state.image_index + direction;
+    std::int32_t index = viewer.state.image_index + direction;
     if (index < 0) index = count - 1;
     if (index >= count) index = 0;
-    state.image_index = count == 0 ? 0 : index;
-    state.cursor = entry_or_zero(viewer.directory, state.image_index);
+    go_to_entry(index, viewer);
 }
 
 void next_origin(ViewState& state)
@@ -62,6 +60,13 @@ void toggle(std::int32_t& flag)
 }
 
 }  // namespace
+
+void go_to_entry(std::int32_t index, const Viewer& viewer)
+{
+    ViewState& state = viewer.state;
+    state.image_index = viewer.directory.count == 0 ? 0 : index;
+    state.cursor = entry_or_zero(viewer.directory, state.image_index);
+}
 
 void apply_key(std::uint8_t code, const Viewer& viewer)
 {

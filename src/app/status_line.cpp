@@ -35,17 +35,6 @@ std::string cursor_place(std::int32_t cursor, std::int32_t size)
     return place;
 }
 
-// The name of the colours on screen: the chosen palette's while it is
-// current, a built-in table's, or VGA for the colours the graphics mode
-// starts with.
-std::string palette_label(const Viewer& viewer)
-{
-    const Palette* current = viewer.display.current_palette();
-    if (current == nullptr) return "VGA";
-    if (viewer.start_palette != nullptr && current == &viewer.start_palette->palette) return viewer.start_palette->name;
-    return std::string(palette_name(*current));
-}
-
 const char* origin_label(const ViewState& state)
 {
     if (state.origin_y == 0) return state.origin_x == 0 ? "top left" : "top centre";
@@ -53,6 +42,14 @@ const char* origin_label(const ViewState& state)
 }
 
 }  // namespace
+
+std::string palette_label(const Viewer& viewer)
+{
+    const Palette* current = viewer.display.current_palette();
+    if (current == nullptr) return "VGA";
+    if (viewer.start_palette != nullptr && current == &viewer.start_palette->palette) return viewer.start_palette->name;
+    return std::string(palette_name(*current));
+}
 
 StatusLine status_line(const Viewer& viewer)
 {

@@ -14,6 +14,11 @@ struct StatusLine {
     std::string note;
 };
 
+// The name of the colours on screen: the chosen palette's while it is
+// current, a built-in table's, or VGA for the colours the graphics mode
+// starts with.
+std::string palette_label(const Viewer& viewer);
+
 // The status line for the viewer as it stands.
 StatusLine status_line(const Viewer& viewer);
 

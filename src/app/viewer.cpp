@@ -91,6 +91,16 @@ bool view_command(std::uint8_t command, const Viewer& viewer)
     return false;
 }
 
+void view_at(std::int32_t index, std::int32_t cursor, const Viewer& viewer)
+{
+    viewer.state.snapshot_note.clear();
+    if (index >= 0 && index < viewer.directory.count)
+        go_to_entry(index, viewer);
+    else
+        viewer.state.cursor = cursor;
+    show_next_frame(viewer);
+}
+
 int view_loop(const std::string& snapshot_base, const Viewer& viewer)
 {
     viewer.console.say(READY_TO_VIEW);

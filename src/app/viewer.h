@@ -25,6 +25,11 @@ int start_viewing(const std::string& snapshot_base, const Viewer& viewer);
 // status line; on Escape closes the viewer instead and gives true.
 bool view_command(std::uint8_t command, const Viewer& viewer);
 
+// Puts the viewer on directory entry `index` (as , and . reach it) or, with
+// an index outside the directory, on `cursor` alone (as the byte steps
+// reach it), and shows the frame that follows, as after a key command.
+void view_at(std::int32_t index, std::int32_t cursor, const Viewer& viewer);
+
 // Waits for a keystroke, then empties the keyboard: keys pressed while the
 // frame was drawn do not queue up, only the last one counts.
 std::uint8_t read_command(Display& display);

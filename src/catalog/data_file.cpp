@@ -28,16 +28,14 @@ std::string open_data_file_quietly(const std::string& typed, FileSystem& fs, Dat
     std::ostream stream(&log);
     const Console silent{stream};
     if (open_data_file(typed, typed, silent, fs, file)) return "";
-    return log.last();
-}
-
-std::string load_silently(const std::string& path, const std::string& shown_name, FileImage& image, FileSystem& fs)
-{
-    MessageLog log;
-    std::ostream stream(&log);
-    const Console silent{stream};
-    if (load_file_image(path, shown_name, image, silent, fs) == 0) return "";
-    return log.last();
+    // The loader's messages that end with the name lose it there; a file
+    // that could not be opened says why, where the file system can tell.
+    std::string problem = log.last();
+    const bool unopened = problem == unable_to_open_message(typed);
+    if (problem.ends_with(" " + typed)) problem.resize(problem.size() - typed.size() - 1);
+    if (const std::string reason = unopened ? fs.unopened_reason(file.path) : ""; !reason.empty())
+        problem += ": " + reason;
+    return problem;
 }
 
 }  // namespace glymr

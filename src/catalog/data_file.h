@@ -38,11 +38,8 @@ bool open_data_file(const std::string& typed, const std::string& loader_name, co
                     FileSystem& fs, DataFile& file, const std::function<bool()>& after_load = {});
 
 // The same without a word: empty, or the loader's message of why the file
-// could not be loaded.
+// could not be loaded, to be said after the file's name ("FILE: File too
+// large", "FILE: Unable to open file").
 std::string open_data_file_quietly(const std::string& typed, FileSystem& fs, DataFile& file);
-
-// The loader alone, its progress unsaid: empty when `image` holds the file,
-// otherwise the loader's message of why not.
-std::string load_silently(const std::string& path, const std::string& shown_name, FileImage& image, FileSystem& fs);
 
 }  // namespace glymr

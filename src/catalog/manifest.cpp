@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "catalog/manifest_fields.h"
+#include "system/utf8.h"
 
 namespace glymr {
 
@@ -51,35 +52,6 @@ Fields fields_of(const ManifestRow& row)
     fields[static_cast<std::size_t>(ManifestField::index)].missing = row.source == RecordSource::scan;
     fields[static_cast<std::size_t>(ManifestField::background)].missing = !row.background;
     return fields;
-}
-
-// Length of the valid UTF-8 sequence at the start of `bytes`: 1 to 4, or 0
-// when its first byte begins none (a stray continuation byte, an overlong
-// form, a surrogate, a code point past U+10FFFF, a cut-off sequence).
-std::size_t utf8_sequence(std::string_view bytes)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) return 1;
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (bytes.size() < length || byte(1) < low || byte(1) > high) return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
-    return length;
 }
 
 // A JSON string: the library writes the valid UTF-8 and its escapes; a byte

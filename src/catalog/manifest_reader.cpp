@@ -1,9 +1,11 @@
 #include "catalog/manifest_reader.h"
 
+#include <algorithm>
 #include <limits>
 #include <nlohmann/json.hpp>
 
 #include "catalog/manifest_fields.h"
+#include "system/shown_name.h"
 
 namespace glymr {
 
@@ -98,27 +100,141 @@ std::string read_row(const Json& row, ManifestEntry& entry)
     return "";
 }
 
+bool known_field(std::string_view name)
+{
+    return std::any_of(MANIFEST_FIELDS.begin(), MANIFEST_FIELDS.end(),
+                       [&](const FieldSpec& field) { return field.name == name; });
+}
+
+// The rows read as the parse meets them, each as soon as it ends, so that
+// the memory taken is that of the entries and of one row, whatever the
+// text: a row is built of the fields read_row knows, a list or object among
+// them kept empty (read_row takes it for what it is, never for what it
+// holds), and nothing deeper than MAX_MANIFEST_NESTING is parsed at all.
+// A tree of the whole text would take up to 35 bytes of memory a byte of
+// text, and more again to free it.
+class RowStream {
+public:
+    explicit RowStream(std::vector<ManifestEntry>& entries) : entries_(entries) {}
+
+    bool too_deep() const { return too_deep_; }
+    bool a_list() const { return a_list_; }
+    // The first row's problem, or empty.
+    const std::string& problem() const { return problem_; }
+
+    bool start_array(std::size_t) { return opens(Json::array()); }
+    bool start_object(std::size_t) { return opens(Json::object()); }
+    bool end_array() { return closes(); }
+    bool end_object() { return closes(); }
+    bool key(Json::string_t& name)
+    {
+        keep_ = building() && open_ == 2 && known_field(name);
+        if (keep_) key_ = name;
+        return true;
+    }
+    bool null() { return value(nullptr); }
+    bool boolean(bool v) { return value(v); }
+    bool number_integer(Json::number_integer_t v) { return value(v); }
+    bool number_unsigned(Json::number_unsigned_t v) { return value(v); }
+    bool number_float(Json::number_float_t v, const Json::string_t&) { return value(v); }
+    bool string(Json::string_t& v) { return value(std::move(v)); }
+    bool binary(Json::binary_t&) { return value(nullptr); }
+    bool parse_error(std::size_t, const std::string&, const Json::exception&) { return false; }
+
+private:
+    // Whether rows are still read: the text is a list, and no row was refused.
+    bool building() const { return a_list_ && problem_.empty(); }
+
+    // A value inside the `open_` lists and objects around it.
+    bool value(Json v)
+    {
+        if (open_ == 0) a_list_ = false;
+        if (!building()) return true;
+        if (open_ == 1) read(std::move(v));
+        if (open_ == 2 && keep_) row_[key_] = std::move(v);
+        keep_ = false;
+        return true;
+    }
+
+    bool opens(Json empty)
+    {
+        if (open_ == MAX_MANIFEST_NESTING) {
+            too_deep_ = true;
+            return false;
+        }
+        if (open_ == 0) a_list_ = empty.is_array();
+        if (building() && open_ == 1) row_ = empty;
+        if (building() && open_ == 2 && keep_) row_[key_] = std::move(empty);
+        keep_ = false;
+        ++open_;
+        return true;
+    }
+
+    bool closes()
+    {
+        --open_;
+        if (open_ == 1 && building()) read(std::move(row_));
+        return true;
+    }
+
+    void read(Json row)
+    {
+        ManifestEntry entry;
+        entry.row = entries_.size() + 1;
+        problem_ = read_row(row, entry);
+        if (problem_.empty()) entries_.push_back(std::move(entry));
+    }
+
+    std::vector<ManifestEntry>& entries_;
+    int open_ = 0;  // lists and objects open around the parse
+    bool too_deep_ = false;
+    bool a_list_ = false;
+    std::string problem_;
+    Json row_;
+    std::string key_;    // the field the next value is, when keep_
+    bool keep_ = false;  // the next value is a field of the row read_row knows
+};
+
 }  // namespace
 
 std::string row_name(const ManifestEntry& entry)
 {
     std::string name = "manifest row " + std::to_string(entry.row);
-    return entry.picture.empty() ? name : name + " (" + entry.picture + ")";
+    return entry.picture.empty() ? name : name + " (" + shown_name(entry.picture) + ")";
 }
 
 std::string read_manifest(std::string_view text, std::vector<ManifestEntry>& entries)
 {
     entries.clear();
-    const Json manifest = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (manifest.is_discarded()) return "manifest.json is not JSON";
-    if (!manifest.is_array()) return "manifest.json is not a list of rows";
-    entries.reserve(manifest.size());
-    for (const Json& row : manifest) {
-        ManifestEntry entry;
-        entry.row = entries.size() + 1;
-        if (std::string problem = read_row(row, entry); !problem.empty()) return problem;
-        entries.push_back(std::move(entry));
-    }
+    if (text.size() > MAX_MANIFEST_BYTES)
+        return "manifest.json is larger than " + std::to_string(MAX_MANIFEST_BYTES) +
+               " bytes, more than any export writes";
+    RowStream rows(entries);
+    const bool parsed = Json::sax_parse(text.begin(), text.end(), &rows);
+    if (rows.too_deep())
+        return "manifest.json nests lists and objects more than " + std::to_string(MAX_MANIFEST_NESTING) +
+               " deep; an export's rows are objects in one list";
+    if (!parsed) return "manifest.json is not JSON";
+    if (!rows.a_list()) return "manifest.json is not a list of rows";
+    return rows.problem();
+}
+
+std::string read_manifest_file(const std::string& path, FileSystem& fs, std::vector<ManifestEntry>& entries,
+                               std::int64_t& bytes)
+{
+    const int fd = fs.open_for_reading(path);
+    if (fd < 0) return unable_to_open(path, path, fs);
+    std::vector<std::uint8_t> text;
+    // The text takes its own size in memory, and no more.
+    const std::int64_t length = fs.file_length(fd);
+    if (length > 0) text.reserve(static_cast<std::size_t>(std::min<std::int64_t>(length, MAX_MANIFEST_BYTES + 1)));
+    const bool read = read_up_to(fs, fd, MAX_MANIFEST_BYTES + 1, text);
+    fs.close_file(fd);
+    if (!read) return "Unable to read file " + path;
+    bytes = static_cast<std::int64_t>(text.size());
+    if (std::string problem = read_manifest({reinterpret_cast<const char*>(text.data()), text.size()}, entries);
+        !problem.empty())
+        return path + ": " + problem;
     return "";
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "render/sprite_walk.h"
+#include "system/file_system.h"
 
 namespace glymr {
 
@@ -27,11 +28,27 @@ struct ManifestEntry {
     std::optional<std::uint8_t> background; // the index of undrawn pixels in a BMP
 };
 
-// "manifest row N (PICTURE)", or "manifest row N" before its picture is known.
+// The most a manifest may hold: some 120 000 rows of an export, which
+// writes some 280 bytes a row.
+inline constexpr std::size_t MAX_MANIFEST_BYTES = std::size_t{32} << 20;
+// How deep its lists and objects may nest: an export's rows are objects in
+// one list, so 2 deep.
+inline constexpr int MAX_MANIFEST_NESTING = 8;
+
+// "manifest row N (PICTURE)", or "manifest row N" before its picture is
+// known; the picture's name as a terminal may show it.
 std::string row_name(const ManifestEntry& entry);
 
 // Empty when `text` is a manifest; otherwise what is wrong with it, naming
-// the row. The work grows with the text.
+// the row. A text larger than MAX_MANIFEST_BYTES is refused unread, one
+// nesting deeper than MAX_MANIFEST_NESTING where that begins. The work and
+// the memory grow with the text.
 std::string read_manifest(std::string_view text, std::vector<ManifestEntry>& entries);
+
+// The manifest `path` names, which must be a regular file, read as above;
+// never more than MAX_MANIFEST_BYTES + 1 bytes of it are read. Empty, or
+// what is wrong, naming the file; `bytes` is what was read.
+std::string read_manifest_file(const std::string& path, FileSystem& fs, std::vector<ManifestEntry>& entries,
+                               std::int64_t& bytes);
 
 }  // namespace glymr

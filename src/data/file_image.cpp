@@ -25,7 +25,7 @@ int load_file_image(const std::string& path, const std::string& shown_name, File
     release_file_image(image);
     int fd = fs.open_for_reading(path);
     if (fd < 0) {
-        console.say("Unable to open file " + shown_name + "\n");
+        console.say(unable_to_open_message(shown_name) + "\n");
         return -1;
     }
     console.say("Opened file " + shown_name + "...");

@@ -18,6 +18,12 @@ struct FileImage {
 // Largest block asked for by one read while loading.
 inline constexpr std::size_t LOAD_CHUNK = 64000;
 
+// What the loader says when the file cannot be opened at all.
+inline std::string unable_to_open_message(const std::string& shown_name)
+{
+    return "Unable to open file " + shown_name;
+}
+
 // Reads the file at `path` whole into `image`. `shown_name` is the name the
 // messages use (the upper-cased command-line text). 0 on success, -1 after
 // printing why not; a failed load leaves `image` empty.

@@ -1,19 +1,27 @@
 #pragma once
 // A web page's key events as the old console's key codes. The page names a
-// key by the event's `key` (what it types, or the key's name) and `code`
-// (where it sits on the keyboard); the same keys give the same codes as in
-// the SDL window.
+// key by the event's `key` (what it types, or the key's name); the keys it
+// hands on give the same codes as in the SDL window.
 #include <optional>
 #include <string_view>
 
 #include "display/key_queue.h"
-#include "display/pc_keys.h"
 
 namespace glymr {
 
-// The keystroke of a key-down event, or nothing for a key the viewer never
-// hears of (a lone modifier, Ctrl with a character, a character outside
-// printable ASCII), which the page leaves to the browser.
-std::optional<Keystroke> web_keystroke(std::string_view key, std::string_view code, Modifiers held);
+// The modifiers that make a key event a shortcut of the browser or the
+// system. AltGr, which types characters, is none of them.
+struct ShortcutModifiers {
+    bool ctrl = false;
+    bool alt = false;
+    bool meta = false;
+};
+
+// The keystroke of a key-down event in the picture: a printable ASCII
+// character, Enter, Backspace or Escape. Every other key is the browser's:
+// any key with Ctrl, Alt or Meta held, Tab (focus moves on), the function
+// keys, the cursor and editing keys (they scroll), a lone modifier and a
+// character outside printable ASCII.
+std::optional<Keystroke> web_keystroke(std::string_view key, ShortcutModifiers held);
 
 }  // namespace glymr

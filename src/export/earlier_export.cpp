@@ -4,10 +4,10 @@
 #include <set>
 #include <system_error>
 
-#include "catalog/data_file.h"
 #include "catalog/manifest_reader.h"
 #include "catalog/picture_names.h"
 #include "export/output_file.h"
+#include "system/shown_name.h"
 
 namespace glymr {
 
@@ -27,16 +27,15 @@ std::vector<std::string> pictures_listed(const std::filesystem::path& folder, co
                                          FileSystem& fs)
 {
     const std::filesystem::path path = folder / MANIFEST_JSON;
-    // A link would bring in another folder's list; the loader itself takes
-    // regular files only, without waiting on a FIFO.
+    // A link would bring in another folder's list; the reader itself takes
+    // regular files only, without waiting on a FIFO, and no more of them
+    // than a manifest may hold.
     std::error_code error;
     if (std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::regular) return {};
-    FileImage text;
-    if (!load_silently(path.string(), path.string(), text, fs).empty()) return {};
     std::vector<ManifestEntry> entries;
+    std::int64_t bytes = 0;
     // Whatever the file holds, a manifest that does not read whole is only "nothing listed".
-    if (!read_manifest({reinterpret_cast<const char*>(text.data.data()), text.data.size()}, entries).empty())
-        return {};
+    if (!read_manifest_file(path.string(), fs, entries, bytes).empty()) return {};
     std::vector<std::string> listed;
     for (const ManifestEntry& entry : entries)
         if (!has_control_character(entry.picture) && is_picture_name(entry.picture, stem))
@@ -58,7 +57,8 @@ std::size_t remove_left_over(const std::filesystem::path& folder, const std::vec
         if (std::filesystem::remove(path, error))
             ++removed;
         else if (error)
-            say_error(errors, "cannot remove " + path.string() + " left from the earlier export: " + error.message());
+            say_error(errors, "cannot remove " + shown_name(path.string()) +
+                                  " left from the earlier export: " + error.message());
     }
     return removed;
 }

@@ -14,19 +14,18 @@
 #include "export/picture_writer.h"
 #include "export/png_picture.h"
 #include "palette/palettes.h"
+#include "system/count_words.h"
 #include "system/stale_temporaries.h"
 
 namespace glymr {
 
 namespace {
 
-// A failed load is said after the file's name ("FILE: File too large");
-// the loader's messages that end with the name lose it there.
+// A failed load is said after the file's name ("FILE: File too large").
 int open_quietly(const std::string& file, DataFile& data, const ExportWorld& world)
 {
-    std::string problem = open_data_file_quietly(file, world.fs, data);
+    const std::string problem = open_data_file_quietly(file, world.fs, data);
     if (problem.empty()) return 0;
-    if (problem.ends_with(" " + file)) problem.resize(problem.size() - file.size() - 1);
     say_error(world.errors, file + ": " + problem);
     return -1;
 }
@@ -137,11 +136,6 @@ PlanSettings plan_settings(const ExportOptions& options)
     return {options.format, options.scale, options.scan, options.sheet ? 3u : 2u};
 }
 
-std::string count_of(std::size_t count, std::string_view thing)
-{
-    return std::to_string(count) + " " + std::string(thing) + (count == 1 ? "" : "s");
-}
-
 // A file that looks like nothing known, or in which nothing was found,
 // gets a word on standard error besides its summary.
 void warn_if_empty_or_unknown(const std::string& file, const Detection& detection, std::size_t planned,
@@ -199,8 +193,8 @@ struct FileOutputs {
     bool folder_created = false;
 };
 
-int export_opened_file(const std::string& file, const DataFile& data, const std::filesystem::path& folder,
-                       const ExportOptions& options, const ExportWorld& world, FileOutputs& outputs)
+FileExported export_opened_file(const std::string& file, const DataFile& data, const std::filesystem::path& folder,
+                                const ExportOptions& options, const ExportWorld& world, FileOutputs& outputs)
 {
     const FileImage& image = data.image;
     const Detection& detection = data.detection;
@@ -212,9 +206,12 @@ int export_opened_file(const std::string& file, const DataFile& data, const std:
         plan_pictures(image, *data.directory, picture_stem(file), plan_settings(options), scan_work, walk_work);
     if (scan_work.stopped()) say_error(world.errors, file + ": " + scan_stop_message(scan_work));
     if (walk_work.stopped()) say_error(world.errors, file + ": " + walk_stop_message(walk_work));
-    if (make_folder(file, folder, options, world.errors, outputs.folder_created) != 0) return -1;
+    // Most files of a tree are no data files at all: they are counted, not warned about.
+    if (options.recursive && planned.empty() && !data.work.stopped() && !scan_work.stopped() && !walk_work.stopped())
+        return {.without_sprites = true};
+    if (make_folder(file, folder, options, world.errors, outputs.folder_created) != 0) return {-1};
     const std::vector<std::filesystem::path> paths = output_paths(folder, planned, file, options);
-    if (!options.force && outputs_exist(file, paths, world.errors)) return -1;
+    if (!options.force && outputs_exist(file, paths, world.errors)) return {-1};
     clear_stale_temporaries(file, folder, paths, options, world);
     warn_if_empty_or_unknown(file, detection, planned.size(), world);
 
@@ -262,7 +259,7 @@ int export_opened_file(const std::string& file, const DataFile& data, const std:
         if (!outputs.sheet) status = -1;
     }
     say_summary(file, folder, detection, written.rows, removed, options, world);
-    return status;
+    return {status, distinct_pictures(written.rows)};
 }
 
 // Takes away what a file had written when memory ran out midway; nothing
@@ -284,14 +281,14 @@ void remove_outputs(const std::string& file, const std::filesystem::path& folder
 
 }  // namespace
 
-int export_file(const std::string& file, const std::filesystem::path& folder, const ExportOptions& options,
-                const ExportWorld& world)
+FileExported export_file(const std::string& file, const std::filesystem::path& folder, const ExportOptions& options,
+                         const ExportWorld& world)
 {
     FileOutputs outputs;
     try {
         // Found the way the viewer finds it, whatever the case of its letters on disk.
         DataFile data;
-        if (open_quietly(file, data, world) != 0) return -1;
+        if (open_quietly(file, data, world) != 0) return {-1};
         return export_opened_file(file, data, folder, options, world, outputs);
     } catch (const std::bad_alloc&) {
         // One file too large for the memory there is; the next may fit.
@@ -299,7 +296,7 @@ int export_file(const std::string& file, const std::filesystem::path& folder, co
         remove_outputs(file, folder, options, outputs);
         say_error(world.errors, file + ": out of memory; not exported" +
                                     (outputs.pictures.pictures > 0 ? std::string(", the pictures written removed") : ""));
-        return -1;
+        return {.status = -1, .out_of_memory = true};
     }
 }
 

@@ -15,11 +15,19 @@ namespace glymr {
 // folder's name is own_folder_name's.
 std::filesystem::path output_folder(const std::string& file, const ExportOptions& options);
 
-// 0 when every picture and both manifests were written; -1 after printing
-// why not. Existing files are left alone unless `options.force`: then none
+// What became of one file.
+struct FileExported {
+    int status = 0;                // 0 when every picture and both manifests were written; -1 after saying why not
+    std::size_t pictures = 0;      // pictures written
+    bool without_sprites = false;  // --recursive passed it over: no sprite in it, nothing written or said
+    bool out_of_memory = false;    // memory ran out: what it had written is taken away again
+};
+
+// Exports one file, its status 0 when every picture and both manifests
+// were written; -1 after printing why not. Existing files are left alone unless `options.force`: then none
 // of this file's outputs is written. Running out of memory fails this file
 // alone, and takes away what it had written.
-int export_file(const std::string& file, const std::filesystem::path& folder, const ExportOptions& options,
-                const ExportWorld& world);
+FileExported export_file(const std::string& file, const std::filesystem::path& folder, const ExportOptions& options,
+                         const ExportWorld& world);
 
 }  // namespace glymr

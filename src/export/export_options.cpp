@@ -34,6 +34,10 @@ std::string take_value(std::string_view option, std::string_view value, ExportOp
         const auto pixels = whole_number(value, 1, std::numeric_limits<std::int64_t>::max());
         if (!pixels) return "--max-pixels needs a whole number of at least 1";
         options.max_pixels = *pixels;
+    } else if (option == "--jobs") {
+        const auto jobs = whole_number(value, 1, MAX_JOBS);
+        if (!jobs) return "-j needs a whole number 1.." + std::to_string(MAX_JOBS);
+        options.jobs = *jobs;
     } else if (option == "--out") {
         if (value.empty()) return "--out needs a folder";
         options.out = value;
@@ -46,6 +50,8 @@ void set_flag(std::string_view option, ExportOptions& options)
 {
     if (option == "--force")
         options.force = true;
+    else if (option == "--recursive")
+        options.recursive = true;
     else if (option == "--quiet")
         options.quiet = true;
     else if (option == "--verbose")
@@ -80,7 +86,8 @@ std::string parse_export_args(const std::vector<std::string>& args, ExportOption
 
 FolderLink output_folder_link(const ExportOptions& options)
 {
-    return !options.out.empty() && options.files.size() == 1 ? FolderLink::followed : FolderLink::refused;
+    return !options.out.empty() && options.files.size() == 1 && !options.recursive ? FolderLink::followed
+                                                                                   : FolderLink::refused;
 }
 
 }  // namespace glymr

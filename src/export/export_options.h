@@ -27,6 +27,8 @@ struct ExportOptions {
     std::int64_t max_pixels = DEFAULT_MAX_PIXELS;
     std::string out;  // empty: a folder named after each file
     bool force = false;
+    bool recursive = false;  // the operands are folders, and every file under them that holds sprites is exported
+    std::int64_t jobs = 0;   // files exported at once; 0: one per core
     bool quiet = false;
     bool verbose = false;
     bool scan = false;
@@ -58,6 +60,12 @@ inline constexpr CommandLineOption EXPORT_OPTIONS[] = {
      "replace an earlier export: its pictures and manifests\n"
      "are overwritten, and the pictures its manifest listed\n"
      "that are not written again are removed"},
+    {"--recursive", "",
+     "FILE may be a folder: every file under it that holds\n"
+     "sprites is exported, into --out (default: the current\n"
+     "folder) as the folders under FILE are laid out; links\n"
+     "and anything but folders and regular files passed over"},
+    {"--jobs", "N", "export N files at once, -j N for short (default: one\nper core)", "-j"},
     {"--quiet", "", "only errors: no progress bar, summary lines or warnings"},
     {"--verbose", "", "name every sprite left out, not one line per reason"},
     HELP_OPTION_ROW,
@@ -72,6 +80,9 @@ inline constexpr CommandLine EXPORT_COMMAND_LINE{
     .options = EXPORT_OPTIONS,
     .help_column = 19,
 };
+
+// The most files exported at once, whatever -j asks: each holds its file.
+inline constexpr std::int64_t MAX_JOBS = 256;
 
 // Whether the folder of the pictures may be a symbolic link: only the one
 // --out names for a single file, which the user chose. Into a folder the

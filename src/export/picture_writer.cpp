@@ -7,22 +7,13 @@
 #include "export/bmp_picture.h"
 #include "export/output_file.h"
 #include "catalog/picture_budget.h"
+#include "catalog/reject_tally.h"
 #include "export/png_picture.h"
-#include "export/reject_tally.h"
 #include "catalog/sprite_picture.h"
 
 namespace glymr {
 
 namespace {
-
-void reject_too_large(const std::string& file, const ManifestRow& row, RejectTally& rejects, const Console& listed)
-{
-    reject_sprite(rejects, row.offset, "would be larger than " + std::to_string(MAX_PICTURE_PIXELS) + " pixels",
-                  file + ": the sprite at offset " + std::to_string(row.offset) + " would be " +
-                      std::to_string(std::int64_t{row.layout.width()} * row.scale) + " x " +
-                      std::to_string(std::int64_t{row.layout.height()} * row.scale) + " pixels; not exported",
-                  listed);
-}
 
 // Failures that the next picture would meet just the same: the folder
 // takes no files, is gone or no longer a folder (a link took its place),
@@ -57,7 +48,7 @@ void write_pictures(const std::string& file, const std::filesystem::path& folder
                     const std::vector<ManifestRow>& planned, const WideColours& palette, const ExportOptions& options,
                     const ExportWorld& world, PicturesWritten& written)
 {
-    RejectTally rejects{file, options.verbose, {}};
+    RejectTally rejects{file, {}};
     world.progress.start(std::filesystem::path(file).filename().string(), static_cast<std::int64_t>(planned.size()));
     // Messages wait until the bar is off the line.
     std::ostringstream problems;
@@ -75,7 +66,8 @@ void write_pictures(const std::string& file, const std::filesystem::path& folder
     // Further entries of a record get rows of their own naming its one picture.
     steps.shared = [&](const ManifestRow& row) { written.rows.push_back(row); };
     steps.too_large = [&](std::size_t at, const ManifestRow& row) {
-        reject_too_large(file, row, rejects, problem_console);
+        const std::string line = reject_too_large(rejects, row);
+        if (options.verbose) say_error(problem_console, line);
         written.status = -1;
         advance(at);
     };
@@ -105,7 +97,8 @@ void write_pictures(const std::string& file, const std::filesystem::path& folder
     };
     written.end = choose_what_fits(file, planned, options.max_pixels, steps);
     world.progress.finish();
-    say_rejects(rejects, world.errors);
+    if (!options.verbose)
+        for (const std::string& line : reject_lines(rejects)) say_error(world.errors, line);
     if (written.end != PicturesEnd::all_tried) written.status = -1;
 }
 

@@ -2,8 +2,8 @@
 
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
-#include <sstream>
 
 #include "system/command_line.h"
 #include "system/stop_signals.h"
@@ -24,21 +24,6 @@ namespace glymr {
 
 namespace {
 
-std::string load_manifest(const std::filesystem::path& folder, FileSystem& fs, std::vector<ManifestEntry>& entries,
-                          std::int64_t& bytes)
-{
-    const std::filesystem::path path = folder / MANIFEST_JSON;
-    FileImage text;
-    if (std::string problem = load_silently(path.string(), path.string(), text, fs); !problem.empty())
-        return problem;
-    bytes = text.size;
-    if (std::string problem = read_manifest({reinterpret_cast<const char*>(text.data.data()), text.data.size()},
-                                            entries);
-        !problem.empty())
-        return path.string() + ": " + problem;
-    return "";
-}
-
 // What all rows together may cost, the walks of their records and the
 // pixels of their pictures and records: linear in the data file and the
 // manifest, with room for as many pixels as the exporter writes at most.
@@ -55,26 +40,40 @@ void say_warning(const Console& warnings, const std::string& message)
 }
 
 // Reads every row, a row naming the same picture for the same record as an
-// earlier one only once, saying what is worth a word. False after saying
-// what was wrong with any of them.
+// earlier one only once, saying what is worth a word: first every row is
+// measured, so that a manifest asking for more than the budget is refused
+// before any picture is decoded, then every picture is read. False after
+// saying what kept rows from going back.
 bool read_rows(const std::vector<ManifestEntry>& entries, const ImportContext& context, WorkBudget& budget,
-               std::vector<Row>& rows, const ImportWorld& world)
+               std::vector<Row>& rows, const ImportOptions& options, const ImportWorld& world)
 {
     std::map<std::pair<std::int32_t, std::string>, std::size_t> read_before;
-    bool failed = false;
-    for (std::size_t i = 0; i < entries.size() && !stop_came(world.stop); ++i) {
+    std::vector<std::size_t> first(entries.size());  // the row whose reading each row shares
+    for (std::size_t i = 0; i < entries.size(); ++i) {
         rows[i].entry = &entries[i];
-        const auto [earlier, fresh] = read_before.emplace(std::pair{entries[i].offset, entries[i].picture}, i);
-        rows[i].result = fresh ? import_row(entries[i], context, budget) : rows[earlier->second].result;
-        if (fresh)
-            for (const std::string& warning : rows[i].result.warnings) say_warning(world.warnings, warning);
-        if (rows[i].result.problem.empty()) continue;
-        if (fresh) say_program_error(world.errors, IMPORT_PROGRAM, rows[i].result.problem);
-        failed = true;
-        // Every further row would be refused for the same reason.
-        if (budget.ran_out) break;
+        first[i] = read_before.emplace(std::pair{entries[i].offset, entries[i].picture}, i).first->second;
     }
-    return !failed;
+    std::vector<const RowResult*> refused;
+    // Once the budget is spent, every further row would be refused for the
+    // same reason, and no picture is decoded.
+    for (std::size_t i = 0; i < entries.size() && !budget.ran_out && !stop_came(world.stop); ++i) {
+        if (first[i] != i) continue;
+        rows[i].result = measure_row(entries[i], context, budget);
+        if (!rows[i].result.problem.empty()) refused.push_back(&rows[i].result);
+    }
+    for (std::size_t i = 0; i < entries.size() && !budget.ran_out && !stop_came(world.stop); ++i) {
+        if (first[i] != i || !rows[i].result.problem.empty()) continue;
+        finish_row(entries[i], context, rows[i].result);
+        for (const std::string& warning : rows[i].result.warnings) say_warning(world.warnings, warning);
+        if (!rows[i].result.problem.empty()) refused.push_back(&rows[i].result);
+    }
+    if (!refused.empty()) {
+        report_problems(refused, options.file, options.verbose, world.errors);
+        return false;
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (first[i] != i) rows[i].result = rows[first[i]].result;
+    return true;
 }
 
 int fail(const ImportWorld& world, const std::string& message)
@@ -83,64 +82,68 @@ int fail(const ImportWorld& world, const std::string& message)
     return -1;
 }
 
-}  // namespace
-
-int import_file(const ImportOptions& options, const ImportWorld& world)
+// The import of `options.file` up to the writing of its result; 0, or -1
+// after saying why not. `writing` is set as the writing begins.
+int import_named_file(const ImportOptions& options, const ImportWorld& world, bool& writing)
 {
+    const std::string& file = options.file;
     DataFile data;
-    if (std::string problem = open_data_file_quietly(options.file, world.fs, data); !problem.empty())
-        return fail(world, problem);
+    if (std::string problem = open_data_file_quietly(file, world.fs, data); !problem.empty())
+        return fail(world, file + ": " + problem);
     NewFileKind kind;
     if (std::string problem = plan_new_file_kind(options, data, kind); !problem.empty()) return fail(world, problem);
     if (!kind.warning.empty()) say_program_error(world.errors, IMPORT_PROGRAM, "warning: " + kind.warning);
     // Without a folder named, the one glymr-export makes for the file.
     const std::filesystem::path folder =
-        std::filesystem::path(options.folder.empty() ? own_folder_name(options.file) : options.folder);
+        std::filesystem::path(options.folder.empty() ? own_folder_name(file) : options.folder);
     std::vector<ManifestEntry> entries;
     std::int64_t manifest_bytes = 0;
-    if (std::string problem = load_manifest(folder, world.fs, entries, manifest_bytes); !problem.empty())
-        return fail(world, problem);
+    if (std::string problem = read_manifest_file((folder / MANIFEST_JSON).string(), world.fs, entries, manifest_bytes);
+        !problem.empty())
+        return fail(world, file + ": " + problem);
     PaletteChoice palette;
     if (std::string problem = choose_picture_palette(options.palette, entries, data.detection.kind, world.fs, palette);
         !problem.empty())
-        return fail(world, problem);
+        return fail(world, file + ": " + problem);
 
     const PictureSiblings siblings = list_picture_siblings(folder);
     const ImportContext context{data.image, *data.directory, folder, palette.colours, options.nearest, world.fs,
                                 options.transparency, siblings};
     WorkBudget budget = import_budget(data.image.size, manifest_bytes);
     std::vector<Row> rows(entries.size());
-    if (!read_rows(entries, context, budget, rows, world)) return fail(world, options.file + ": nothing written");
-    if (stop_came(world.stop)) return fail(world, options.file + ": interrupted; nothing written");
+    if (!read_rows(entries, context, budget, rows, options, world)) return fail(world, file + ": nothing written");
+    if (stop_came(world.stop)) return fail(world, file + ": interrupted; nothing written");
     Layout layout;
-    if (std::string problem = pair_shared_records(rows); !problem.empty()) return fail(world, problem);
+    if (std::string problem = pair_shared_records(rows); !problem.empty()) return fail(world, file + ": " + problem);
     if (std::string problem = lay_out_changes(rows, data, layout); !problem.empty())
-        return fail(world, problem + "; nothing written");
+        return fail(world, file + ": " + problem + "; nothing written");
 
     ByteString rebuilt;
     const std::vector<IffNode>* tree = layout.grows && layout.tree ? &*layout.tree : nullptr;
     if (std::string problem = rebuild_file(data.image, layout.splices, data.places, tree, rebuilt); !problem.empty())
-        return fail(world, options.file + ": " + problem + "; nothing written");
+        return fail(world, file + ": " + problem + "; nothing written");
     const std::optional<std::vector<ExpectedRecord>> expected = expected_records(rows, data, budget);
     if (!expected)
-        return fail(world, options.file + ": checking the records the manifest does not name would take more work "
-                                          "than any export of the file; nothing written");
+        return fail(world, file +
+                               ": checking the records the manifest does not name would take more work than "
+                               "any export of the file; nothing written");
     const OldFile old{data.image, *data.directory, data.detection};
     if (std::string problem = verify_new_file(rebuilt, old, kind, PositionMap(layout.splices), *expected);
         !problem.empty())
-        return fail(world, options.file + ": " + problem + "; nothing written");
+        return fail(world, file + ": " + problem + "; nothing written");
 
-    report(rows, options.dry_run, world.out);
-    const std::string changes = summary(rows, options.file);
+    report(rows, world.out);
+    const std::string changes = summary(rows, file);
     if (options.dry_run) {
         world.out.say(changes + "; nothing written (dry run)\n");
         return 0;
     }
     if (options.in_place && layout.splices.empty()) {
-        world.out.say(changes + "; " + options.file + " left as it was\n");
+        world.out.say(changes + "; " + file + " left as it was\n");
         return 0;
     }
-    if (stop_came(world.stop)) return fail(world, options.file + ": interrupted; nothing written");
+    if (stop_came(world.stop)) return fail(world, file + ": interrupted; nothing written");
+    writing = true;
     const ImportWrite written =
         write_result(options, data.path, data.image.data, rebuilt, [&world] { return stop_came(world.stop); });
     for (const std::string& note : written.notes) say_warning(world.warnings, note);
@@ -149,6 +152,20 @@ int import_file(const ImportOptions& options, const ImportWorld& world)
         return fail(world, problem);
     world.out.say(changes + "; " + written.written + " written, " + std::to_string(rebuilt.size()) + " bytes\n");
     return 0;
+}
+
+}  // namespace
+
+int import_file(const ImportOptions& options, const ImportWorld& world)
+{
+    bool writing = false;
+    try {
+        return import_named_file(options, world, writing);
+    } catch (const std::bad_alloc&) {
+        // Said like any other refusal, rather than the program ending on it.
+        return fail(world, options.file + (writing ? ": out of memory while writing the result"
+                                                   : ": out of memory; nothing written"));
+    }
 }
 
 }  // namespace glymr

@@ -1,5 +1,8 @@
 #include "import/import_options.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "system/command_line.h"
 
 namespace glymr {
@@ -21,6 +24,8 @@ void set_flag(std::string_view option, ImportOptions& options)
         options.dry_run = true;
     else if (option == "--quiet")
         options.quiet = true;
+    else if (option == "--verbose")
+        options.verbose = true;
     else if (option == "--help")
         options.help = true;
     else if (option == "--version")
@@ -47,31 +52,40 @@ std::string take_value(std::string_view option, const std::string& value, Import
     return "";
 }
 
-std::string take_operand(const std::string& arg, ImportOptions& options)
+// Two operands are a data file and its folder, unless the second is a
+// regular file too: folders are never data files.
+void split_operands(const std::vector<std::string>& operands, ImportOptions& options)
 {
-    if (options.file.empty()) {
-        options.file = arg;
-    } else if (options.folder.empty()) {
-        options.folder = arg;
+    std::error_code ignored;
+    if (operands.size() == 2 && !std::filesystem::is_regular_file(operands[1], ignored)) {
+        options.files = {operands[0]};
+        options.folder = operands[1];
     } else {
-        return "unexpected argument '" + arg + "'";
+        options.files = operands;
     }
-    return "";
+    if (!options.files.empty()) options.file = options.files.front();
 }
 
 }  // namespace
 
 std::string parse_import_args(const std::vector<std::string>& args, ImportOptions& options)
 {
+    std::vector<std::string> operands;
     const CommandLineGrammar grammar{
         IMPORT_OPTIONS,
-        [&](const std::string& operand) { return take_operand(operand, options); },
+        [&](const std::string& operand) {
+            operands.push_back(operand);
+            return std::string();
+        },
         [&](std::string_view option) { set_flag(option, options); },
         [&](std::string_view option, const std::string& value) { return take_value(option, value, options); },
     };
     if (std::string problem = walk_command_line(args, grammar); !problem.empty()) return problem;
     if (options.help || options.version) return "";
+    split_operands(operands, options);
     if (options.file.empty()) return "no data file named";
+    if (options.files.size() > 1 && !options.out.empty())
+        return "--out names one new file; with several data files, --in-place or --dry-run";
     if (!options.out.empty() && options.in_place) return "--out and --in-place exclude each other";
     // A dry run writes nothing, so it needs no name for what it would write.
     if (options.out.empty() && !options.in_place && !options.dry_run)

@@ -11,6 +11,7 @@
 namespace glymr {
 
 struct ImportOptions {
+    std::vector<std::string> files;  // every data file named, each imported in turn as `file`
     std::string file;      // the data file
     std::string folder;    // empty: the folder glymr-export makes for the file
     std::string out;       // the new file; empty with --in-place
@@ -22,6 +23,7 @@ struct ImportOptions {
     bool any_name = false;  // NEWFILE may have a name that makes it read as another kind
     bool dry_run = false;
     bool quiet = false;
+    bool verbose = false;  // every row refused, not one line per kind of problem
     bool help = false;
     bool version = false;
 };
@@ -46,6 +48,7 @@ inline constexpr CommandLineOption IMPORT_OPTIONS[] = {
      "another kind (verified as named like DATAFILE)"},
     {"--dry-run", "", "say what would change and write nothing"},
     {"--quiet", "", "say nothing but errors"},
+    {"--verbose", "", "name every row refused, not one line per problem"},
     HELP_OPTION_ROW,
     VERSION_OPTION_ROW,
 };
@@ -53,8 +56,11 @@ inline constexpr CommandLineOption IMPORT_OPTIONS[] = {
 inline constexpr CommandLine IMPORT_COMMAND_LINE{
     .head =
         "Usage: glymr-import DATAFILE [FOLDER] (--out NEWFILE | --in-place) [options]\n"
+        "       glymr-import DATAFILE... (--in-place | --dry-run) [options]\n"
         "Puts the pictures of FOLDER (default: the folder glymr-export makes for\n"
         "DATAFILE), as its manifest.json lists them, back into the data file.\n"
+        "Several data files each take the folder glymr-export makes for them;\n"
+        "a second argument that is no regular file is the FOLDER of the first.\n"
         "\n",
     .options = IMPORT_OPTIONS,
     .help_column = 19,

@@ -1,6 +1,7 @@
 #include "import/import_palette.h"
 
 #include "palette/palettes.h"
+#include "system/shown_name.h"
 
 namespace glymr {
 
@@ -12,7 +13,8 @@ std::string choose_picture_palette(const std::string& option, const std::vector<
     for (const ManifestEntry& entry : entries) {
         if (entry.palette.empty() || entry.palette == named) continue;
         if (!named.empty())
-            return "the manifest names the palettes " + named + " and " + entry.palette + "; choose one with --palette";
+            return "the manifest names the palettes " + shown_name(named) + " and " + shown_name(entry.palette) +
+                   "; choose one with --palette";
         named = entry.palette;
     }
     if (named.empty()) {
@@ -23,7 +25,7 @@ std::string choose_picture_palette(const std::string& option, const std::vector<
     }
     const Palette* built_in = palette_named(named);
     if (built_in == nullptr)
-        return "the pictures were exported in the palette " + named + "; name that palette with --palette";
+        return "the pictures were exported in the palette " + shown_name(named) + "; name that palette with --palette";
     chosen = built_in_palette(named, *built_in);
     return "";
 }

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "catalog/sprite_picture.h"
+#include "system/shown_name.h"
 
 namespace glymr {
 
@@ -42,8 +43,9 @@ std::string pair_shared_records(std::vector<Row>& rows)
         if (fresh) continue;
         const Row& earlier = *found->second;
         if (earlier.result.changed != row.result.changed || earlier.result.record != row.result.record)
-            return row.entry->picture + " and " + earlier.entry->picture + " show the record at offset " +
-                   std::to_string(row.entry->offset) + " differently; it can change only once";
+            return shown_name(row.entry->picture) + " and " + shown_name(earlier.entry->picture) +
+                   " show the record at offset " + std::to_string(row.entry->offset) +
+                   " differently; it can change only once";
         row.earlier = &earlier;
         row.placement = Placement::same_as_earlier;
     }
@@ -62,15 +64,15 @@ std::string lay_out_changes(std::vector<Row>& rows, const DataFile& data, Layout
         const auto end = static_cast<std::uint32_t>(row->result.old_end);
         // An entry may point past the end of the file, where no bytes can change.
         if (begin >= static_cast<std::uint32_t>(data.image.size))
-            return row->entry->picture + ": its record lies past the end of the file; it cannot change";
+            return shown_name(row->entry->picture) + ": its record lies past the end of the file; it cannot change";
         if (!layout.splices.empty() && begin < layout.splices.back().end)
-            return row->entry->picture + ": its record overlaps the one before it; neither can change";
+            return shown_name(row->entry->picture) + ": its record overlaps the one before it; neither can change";
         RecordSplice splice = record_splice(data.image, data.detection.kind, begin, end, row->result.record);
         row->new_length = row->result.record.size();
         row->placement = splice.growth() == 0 ? Placement::in_place : Placement::rebuilt;
         if (splice.growth() != 0) {
             if (std::string why = growth_problem(*row, data, layout); !why.empty())
-                return row->entry->picture + ": its new record is " + std::to_string(row->new_length) +
+                return shown_name(row->entry->picture) + ": its new record is " + std::to_string(row->new_length) +
                        " bytes, the old one " + std::to_string(end - begin) + ", and it cannot grow: " + why;
             layout.grows = true;
         }

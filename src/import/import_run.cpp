@@ -2,12 +2,25 @@
 
 #include <sstream>
 
-#include "system/command_line.h"
-#include "system/stop_signals.h"
 #include "import/import_file.h"
 #include "import/import_options.h"
+#include "system/command_line.h"
+#include "system/count_words.h"
+#include "system/stop_signals.h"
 
 namespace glymr {
+
+namespace {
+
+// "3 files imported; 1 file failed", or with --dry-run "3 files could be imported (dry run)".
+std::string run_summary(std::size_t done, std::size_t failed, bool dry_run)
+{
+    std::string line = count_of(done, "file") + (dry_run ? " could be imported (dry run)" : " imported");
+    if (failed > 0) line += "; " + count_of(failed, "file") + " failed";
+    return line + "\n";
+}
+
+}  // namespace
 
 int run_import(const std::vector<std::string>& args, const ImportStreams& streams, FileSystem& fs)
 {
@@ -19,13 +32,24 @@ int run_import(const std::vector<std::string>& args, const ImportStreams& stream
     }
     if (options.help || options.version) {
         Console{streams.out}.say(options.help ? usage_text(IMPORT_COMMAND_LINE) : version_line(IMPORT_PROGRAM));
-        return IMPORT_WRITTEN;
+        return output_reached(streams.out, errors, IMPORT_PROGRAM) ? IMPORT_WRITTEN : IMPORT_FAILED;
     }
     std::ostringstream unsaid;
     const Console out{options.quiet ? static_cast<std::ostream&>(unsaid) : streams.out};
     const Console warnings{options.quiet ? static_cast<std::ostream&>(unsaid) : streams.errors};
-    const int status = import_file(options, ImportWorld{out, errors, warnings, fs, streams.stop}) == 0 ? IMPORT_WRITTEN
-                                                                                                       : IMPORT_FAILED;
+    const ImportWorld world{out, errors, warnings, fs, streams.stop};
+    std::size_t failed = 0;
+    std::size_t done = 0;
+    for (const std::string& file : options.files) {
+        if (stop_came(streams.stop)) break;
+        ImportOptions one = options;
+        one.file = file;
+        ++(import_file(one, world) == 0 ? done : failed);
+    }
+    // Several files are summed up in one line after their own.
+    if (options.files.size() > 1) out.say(run_summary(done, failed, options.dry_run));
+    int status = failed == 0 ? IMPORT_WRITTEN : IMPORT_FAILED;
+    if (!output_reached(streams.out, errors, IMPORT_PROGRAM)) status = IMPORT_FAILED;
     return stop_came(streams.stop) ? 128 + *streams.stop : status;
 }
 

@@ -39,4 +39,26 @@ std::string read_picture(std::span<const std::uint8_t> bytes, std::string_view n
 // palette does not list is an error, as in any reader that shows the picture.
 std::string colour_by_palette(ReadPicture& picture, const std::vector<std::uint8_t>& alpha);
 
+// The headers of every format but GIF and LBM lie within this many bytes
+// of the file's start.
+inline constexpr std::size_t PICTURE_HEADER_BYTES = 54;
+
+struct PictureSize {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+
+    bool operator==(const PictureSize&) const = default;
+};
+
+// How many of the first bytes of the picture file `name`, beginning with
+// `front` (PICTURE_HEADER_BYTES of it, or all of a shorter file), its size
+// needs: PICTURE_HEADER_BYTES, or SIZE_MAX (the whole file) for a GIF or LBM.
+std::size_t picture_header_bytes(std::span<const std::uint8_t> front, std::string_view name);
+
+// The size a picture's header gives, from the first bytes of the file
+// `name` (as many as picture_header_bytes says, or all of a shorter file)
+// and without decoding any pixel: empty when `front` begins a picture that
+// read_picture would take at that size; otherwise what is wrong.
+std::string read_picture_size(std::span<const std::uint8_t> front, std::string_view name, PictureSize& size);
+
 }  // namespace glymr

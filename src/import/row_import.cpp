@@ -4,7 +4,6 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "catalog/data_file.h"
 #include "catalog/record_scan.h"
 #include "catalog/sprite_picture.h"
 #include "import/colour_match.h"
@@ -13,6 +12,7 @@
 #include "render/screen.h"
 #include "render/sprite_reader.h"
 #include "render/sprite_walk.h"
+#include "system/shown_name.h"
 
 namespace glymr {
 
@@ -50,27 +50,26 @@ std::string check_row(const ManifestEntry& entry, const ImageDirectory& director
     return "";
 }
 
-// Empty when the picture was read, from the newest of the pictures of its
-// stem; false in `paid` when its bytes and pixels were more than the budget
-// had left.
-std::string read_picture_file(const ManifestEntry& entry, const ImportContext& context, WorkBudget& budget,
-                              ReadPicture& read, RowResult& result, bool& paid)
+// The first `count` bytes of the picture file `path` (all of a shorter one)
+// and the file's length. Empty, or why they cannot be read.
+std::string read_picture_file(const std::filesystem::path& path, std::size_t count, FileSystem& fs,
+                              std::vector<std::uint8_t>& bytes, std::int64_t& length)
 {
-    const ChosenPicture chosen = choose_picture(context.siblings, entry.picture);
-    if (chosen.name != entry.picture) {
-        result.read_from = chosen.name;
-        result.siblings = chosen.candidates;
-    }
-    const std::filesystem::path path = context.folder / chosen.name;
-    FileImage file;
-    if (std::string problem = load_silently(path.string(), path.string(), file, context.fs); !problem.empty())
-        return row_name(entry) + ": " + problem;
-    paid = budget.spend(static_cast<std::uint64_t>(file.size));
-    if (!paid) return "";
-    if (std::string problem = read_picture(file.data, chosen.name, read); !problem.empty())
-        return path.string() + ": " + problem;
-    paid = budget.spend(static_cast<std::uint64_t>(read.width) * static_cast<std::uint64_t>(read.height));
-    return "";
+    const std::string shown = shown_name(path.string());
+    const int fd = fs.open_for_reading(path.string());
+    if (fd < 0) return unable_to_open(path.string(), shown, fs);
+    length = fs.file_length(fd);
+    const bool read = length >= 0 && read_up_to(fs, fd, count, bytes);
+    fs.close_file(fd);
+    return read ? "" : "Unable to read file " + shown;
+}
+
+RowResult refused(RowTrouble trouble, std::string problem)
+{
+    RowResult result;
+    result.trouble = trouble;
+    result.problem = std::move(problem);
+    return result;
 }
 
 // A picture of the record's own size keeps the record's declared area where
@@ -107,7 +106,7 @@ PictureOrigin chosen_origin(const ReadPicture& read, const ManifestEntry& entry,
     const PictureOrigin listed{entry.origin_x, entry.origin_y};
     if (!read.origin || (*read.origin == exported && listed != exported)) return listed;
     if (listed != exported && listed != *read.origin)
-        warnings.push_back(entry.picture + ": its grAb chunk puts the origin at " + place(*read.origin) +
+        warnings.push_back(shown_name(entry.picture) + ": its grAb chunk puts the origin at " + place(*read.origin) +
                            ", manifest.json at " + place(listed) + "; the grAb chunk's is taken");
     return *read.origin;
 }
@@ -120,14 +119,14 @@ void warn_of_changes(const ManifestEntry& entry, const SpriteLayout& layout, con
     const IndexedPicture& picture = result.picture;
     if ((picture.width != layout.width() || picture.height != layout.height()) &&
         result.origin == PictureOrigin{layout.origin_x(), layout.origin_y()})
-        result.warnings.push_back(picture_read(entry, result) + ": now " + std::to_string(picture.width) + " x " +
-                                  std::to_string(picture.height) + ", was " + std::to_string(layout.width()) + " x " +
-                                  std::to_string(layout.height()) + ", with the origin still at " +
+        result.warnings.push_back(shown_name(picture_read(entry, result)) + ": now " + std::to_string(picture.width) +
+                                  " x " + std::to_string(picture.height) + ", was " + std::to_string(layout.width()) +
+                                  " x " + std::to_string(layout.height()) + ", with the origin still at " +
                                   place(result.origin) + " from its top left corner; if the art moved on the " +
                                   "canvas, give the origin's new place as origin_x, origin_y in manifest.json");
     if (std::all_of(picture.drawn.begin(), picture.drawn.end(), [](bool drawn) { return drawn; }) &&
         std::find(original.drawn.begin(), original.drawn.end(), 0) != original.drawn.end())
-        result.warnings.push_back(picture_read(entry, result) +
+        result.warnings.push_back(shown_name(picture_read(entry, result)) +
                                   ": drawn over its whole box: was its background flattened? see --transparent");
     FileImage record;
     record.data = result.record;
@@ -135,48 +134,102 @@ void warn_of_changes(const ManifestEntry& entry, const SpriteLayout& layout, con
     SpriteReader reader(record, 0);
     const SpriteHeader h = read_sprite_header(reader);
     if (!fits_the_screen(h))
-        result.warnings.push_back(picture_read(entry, result) + ": its extents (right " + std::to_string(h.right) + ", left " +
-                                  std::to_string(h.left) + ", top " + std::to_string(h.top) + ", bottom " +
-                                  std::to_string(h.bottom) + ") make it " + std::to_string(h.left + h.right + 1) +
-                                  " x " + std::to_string(h.top + h.bottom + 1) + ", beyond the " +
-                                  std::to_string(SCREEN_WIDTH) + " x " + std::to_string(SCREEN_HEIGHT) + " screen");
+        result.warnings.push_back(
+            shown_name(picture_read(entry, result)) + ": its extents (right " + std::to_string(h.right) + ", left " +
+            std::to_string(h.left) + ", top " + std::to_string(h.top) + ", bottom " + std::to_string(h.bottom) +
+            ") make it " + std::to_string(h.left + h.right + 1) + " x " + std::to_string(h.top + h.bottom + 1) +
+            ", beyond the " + std::to_string(SCREEN_WIDTH) + " x " + std::to_string(SCREEN_HEIGHT) + " screen");
 }
 
 RowResult over_budget(const ManifestEntry& entry, const WorkBudget& budget)
 {
-    RowResult result;
-    result.problem = row_name(entry) + ": the manifest asks for more work than any export of this file (" +
-                     std::to_string(budget.limit) + " record bytes and pixels); no more rows are read";
-    return result;
+    return refused(RowTrouble::over_budget,
+                   row_name(entry) + ": the manifest asks for more work than any export of this file (" +
+                       std::to_string(budget.limit) + " record bytes and pixels); no more rows are read");
+}
+
+std::string picture_path(const ImportContext& context, const ManifestEntry& entry, const RowResult& result)
+{
+    return shown_name((context.folder / picture_read(entry, result)).string());
 }
 
 }  // namespace
 
-RowResult import_row(const ManifestEntry& entry, const ImportContext& context, WorkBudget& budget)
+RowResult measure_row(const ManifestEntry& entry, const ImportContext& context, WorkBudget& budget)
 {
-    RowResult result;
     const SpriteLayout layout = measure_sprite(context.image, entry.offset);
-    result.old_end = layout.end.end;
     std::int32_t scale = 1;
-    result.problem = check_row(entry, context.directory, layout, scale);
-    if (!result.problem.empty()) return result;
+    if (std::string problem = check_row(entry, context.directory, layout, scale); !problem.empty())
+        return refused(RowTrouble::mismatch, std::move(problem));
     const auto walked = static_cast<std::uint64_t>(std::max(layout.end.end - entry.offset, 0));
     if (!budget.spend(walked + static_cast<std::uint64_t>(layout.area()))) return over_budget(entry, budget);
-    ReadPicture read;
-    bool paid = true;
-    result.problem = read_picture_file(entry, context, budget, read, result, paid);
-    if (!paid) return over_budget(entry, budget);
-    if (!result.problem.empty()) return result;
 
+    RowResult result;
+    result.old_end = layout.end.end;
+    result.layout = layout;
+    result.scale = scale;
+    const ChosenPicture chosen = choose_picture(context.siblings, entry.picture);
+    if (chosen.name != entry.picture) {
+        result.read_from = chosen.name;
+        result.siblings = chosen.candidates;
+    }
+    const std::string& name = picture_read(entry, result);
+    const std::filesystem::path path = context.folder / name;
+    std::vector<std::uint8_t> front;
+    if (std::string problem = read_picture_file(path, PICTURE_HEADER_BYTES, context.fs, front, result.picture_bytes);
+        !problem.empty())
+        return refused(RowTrouble::unopened, row_name(entry) + ": " + problem);
+    if (!budget.spend(static_cast<std::uint64_t>(result.picture_bytes))) return over_budget(entry, budget);
+    // The bytes are paid for: a header behind blocks of any length is read whole.
+    if (const std::size_t needed = picture_header_bytes(front, name); needed > front.size()) {
+        std::int64_t length = 0;
+        if (std::string problem = read_picture_file(
+                path, std::min(needed, static_cast<std::size_t>(result.picture_bytes)), context.fs, front, length);
+            !problem.empty())
+            return refused(RowTrouble::unopened, row_name(entry) + ": " + problem);
+    }
+    if (std::string problem = read_picture_size(front, name, result.picture_size); !problem.empty())
+        return refused(RowTrouble::not_a_picture, picture_path(context, entry, result) + ": " + problem);
+    const PictureSize& size = result.picture_size;
+    if (!budget.spend(static_cast<std::uint64_t>(size.width) * static_cast<std::uint64_t>(size.height)))
+        return over_budget(entry, budget);
+    return result;
+}
+
+void finish_row(const ManifestEntry& entry, const ImportContext& context, RowResult& result)
+{
+    const auto fail = [&](RowTrouble trouble, const std::string& problem) {
+        result.trouble = trouble;
+        result.problem = picture_path(context, entry, result) + ": " + problem;
+    };
+    const std::string& name = picture_read(entry, result);
+    // One byte more than measured, so that a file grown since is seen to have grown.
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(static_cast<std::size_t>(result.picture_bytes) + 1);
+    std::int64_t length = 0;
+    if (std::string problem = read_picture_file(
+            context.folder / name, static_cast<std::size_t>(result.picture_bytes) + 1, context.fs, bytes, length);
+        !problem.empty()) {
+        result.trouble = RowTrouble::unopened;
+        result.problem = row_name(entry) + ": " + problem;
+        return;
+    }
+    PictureSize size;
+    if (length != result.picture_bytes || bytes.size() != static_cast<std::size_t>(length) ||
+        !read_picture_size(bytes, name, size).empty() || size != result.picture_size)
+        return fail(RowTrouble::unopened, "changed while the import read it");
+    ReadPicture read;
+    if (std::string problem = read_picture(bytes, name, read); !problem.empty())
+        return fail(RowTrouble::not_a_picture, problem);
+
+    const SpriteLayout& layout = result.layout;
     const SpritePicture original = paint_sprite(context.image, entry.offset, layout);
     const PictureOrigin exported{layout.origin_x(), layout.origin_y()};
+    const std::int32_t scale = result.scale;
     result.origin = chosen_origin(read, entry, {exported.x * scale, exported.y * scale}, result.warnings);
     if (scale > 1) {
-        if (std::string problem = unscale_picture(read, scale, context.transparency.alpha_threshold);
-            !problem.empty()) {
-            result.problem = (context.folder / picture_read(entry, result)).string() + ": " + problem;
-            return result;
-        }
+        if (std::string problem = unscale_picture(read, scale, context.transparency.alpha_threshold); !problem.empty())
+            return fail(RowTrouble::unencodable, problem);
         result.origin = {block_of(result.origin.x, scale), block_of(result.origin.y, scale)};
     }
     ColourChoice choice{.colours = context.colours,
@@ -191,32 +244,27 @@ RowResult import_row(const ManifestEntry& entry, const ImportContext& context, W
     const auto unchanged = [&] {
         return matched.problem.empty() && result.origin == exported && same_as_exported(matched.picture, read, choice);
     };
-    if (unchanged()) return result;
+    if (unchanged()) return;
     // The key stands in for the transparency of a picture saved without any;
     // a picture that is the export's without it stays as it is.
     if (context.transparency.key && !has_own_transparency(read, choice)) {
         choice.key = &*context.transparency.key;
         matched = match_colours(read, choice);
-        if (unchanged()) return result;
+        if (unchanged()) return;
     }
-    if (!matched.problem.empty()) {
-        result.problem = (context.folder / picture_read(entry, result)).string() + ": " + matched.problem;
-        return result;
-    }
+    if (!matched.problem.empty()) return fail(RowTrouble::colours, matched.problem);
 
     result.changed = true;
     result.nearest = matched.nearest;
     try {
         result.record = encode_sprite(matched.picture, result.origin.x, result.origin.y);
     } catch (const std::invalid_argument& error) {
-        result.problem = (context.folder / picture_read(entry, result)).string() + ": " + error.what();
-        return result;
+        return fail(RowTrouble::unencodable, error.what());
     }
     if (read.width == layout.width() && read.height == layout.height())
         keep_declared_area(result.record, layout.header, exported, result.origin);
     result.picture = std::move(matched.picture);
     warn_of_changes(entry, layout, original, result);
-    return result;
 }
 
 }  // namespace glymr

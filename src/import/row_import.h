@@ -1,23 +1,26 @@
 #pragma once
-// One manifest row: checked against the record it names, its picture read
-// and matched to palette indices, and encoded as a new record when it no
-// longer shows what the record draws.
+// One manifest row, in two steps: first checked against the record it
+// names and its work paid from the headers of its picture, then, once every
+// row is paid for, its picture decoded and matched to palette indices, and
+// encoded as a new record when it no longer shows what the record draws.
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "catalog/grab_chunk.h"
+#include "catalog/manifest_reader.h"
+#include "catalog/sprite_picture.h"
 #include "data/container_writer.h"
 #include "data/directory.h"
 #include "data/file_image.h"
-#include "system/file_system.h"
 #include "data/work_budget.h"
-#include "catalog/grab_chunk.h"
-#include "catalog/manifest_reader.h"
+#include "import/picture_reader.h"
 #include "import/picture_siblings.h"
 #include "import/transparency_rule.h"
 #include "render/palette.h"
 #include "render/sprite_encoder.h"
+#include "system/file_system.h"
 
 namespace glymr {
 
@@ -32,14 +35,24 @@ struct ImportContext {
     const PictureSiblings& siblings;  // the folder's pictures by stem
 };
 
+// What kept a row from going back: rows of one kind are told together.
+enum class RowTrouble { none, mismatch, unopened, not_a_picture, colours, unencodable, over_budget };
+
 struct RowResult {
     std::string problem;  // empty when the row could be read
+    RowTrouble trouble = RowTrouble::none;
     bool changed = false;
     // Where a picture of another format, of the same stem, was newer than the
     // one the row names: its name, and how many pictures the stem has.
     std::string read_from;
     std::size_t siblings = 0;
+    std::int32_t scale = 1;    // the --scale of the export the picture came from
     std::int32_t old_end = 0;  // where the record ends now
+    // The record and its picture file as measuring found them; decoding
+    // holds the file to what was measured.
+    SpriteLayout layout;
+    std::int64_t picture_bytes = 0;
+    PictureSize picture_size;
     // Changed rows: what the new record must draw, around which pixel of
     // it, and the record.
     IndexedPicture picture;
@@ -50,13 +63,18 @@ struct RowResult {
     std::vector<std::string> warnings;
 };
 
-// The picture read is the newest of those of its stem; its origin is its
-// grAb chunk's, or the manifest row's where the picture has none or it still
-// says what the export wrote. A picture of a --scale N export is read back
-// one pixel a block of N x N. Each row pays
-// from `budget` for the walk of its record and the pixels of the record and
-// the picture, before it paints or matches them; one that finds the budget
-// spent is refused.
-RowResult import_row(const ManifestEntry& entry, const ImportContext& context, WorkBudget& budget);
+// The first step: the row checked against its record, the picture chosen
+// (the newest of those of its stem), and its work paid from `budget` (the
+// walk of its record, the record's pixels, the bytes of its picture file and
+// the pixels its header gives) before any picture is decoded. A row the
+// budget cannot pay is refused as over_budget.
+RowResult measure_row(const ManifestEntry& entry, const ImportContext& context, WorkBudget& budget);
+
+// The second, for a row measured without a problem: its picture read whole
+// (refused when it is no longer the file measured), matched and encoded. A
+// picture of a --scale N export is read back one pixel a block of N x N.
+// The picture's origin is its grAb chunk's, or the manifest row's where the
+// picture has none or it still says what the export wrote.
+void finish_row(const ManifestEntry& entry, const ImportContext& context, RowResult& result);
 
 }  // namespace glymr

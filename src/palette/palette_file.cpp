@@ -8,10 +8,11 @@
 #include <span>
 #include <vector>
 
-#include "system/file_name.h"
 #include "palette/palette_png.h"
 #include "palette/palette_text.h"
 #include "palette/palettes.h"
+#include "system/file_name.h"
+#include "system/shown_name.h"
 
 namespace glymr {
 
@@ -28,6 +29,7 @@ struct PaletteSource {
     std::string path;
     std::optional<std::int64_t> offset;  // FILE@OFFSET: raw bytes there
     std::string offset_text;
+    bool bad_offset = false;  // FILE exists, and what follows its @ is no offset
 };
 
 std::optional<std::int64_t> offset_number(std::string_view text)
@@ -55,24 +57,13 @@ PaletteSource source_of(const std::string& argument)
     if (at == std::string::npos || at == 0 || file_exists(argument)) return {argument, std::nullopt, ""};
     const std::string text = argument.substr(at + 1);
     const auto offset = offset_number(text);
-    if (!offset) return {argument, std::nullopt, ""};
-    return {argument.substr(0, at), offset, text};
-}
-
-// Up to `count` bytes from the read position on, fewer at the file's end;
-// false on a read error.
-bool read_up_to(FileSystem& fs, int fd, std::size_t count, std::vector<std::uint8_t>& bytes)
-{
-    bytes.resize(count);
-    std::size_t got = 0;
-    while (got < count) {
-        const std::int64_t step = fs.read_some(fd, bytes.data() + got, count - got);
-        if (step < 0) return false;
-        if (step == 0) break;
-        got += static_cast<std::size_t>(step);
+    std::string path = argument.substr(0, at);
+    if (!offset) {
+        // After an @ a / belongs to a path (FOLDER@NAME/FILE), never to an offset.
+        if (text.find('/') != std::string::npos || !file_exists(path)) return {argument, std::nullopt, ""};
+        return {std::move(path), std::nullopt, text, true};
     }
-    bytes.resize(got);
-    return true;
+    return {std::move(path), offset, text};
 }
 
 // The 768 bytes of a raw palette: 6-bit components as the screen takes them
@@ -178,11 +169,16 @@ PaletteChoice built_in_palette(std::string_view name, const Palette& palette)
 std::string read_palette_file(const std::string& argument, FileSystem& fs, PaletteChoice& chosen)
 {
     const PaletteSource source = source_of(argument);
+    if (source.bad_offset)
+        return source.path + ": '@" + shown_name(source.offset_text) +
+               "' is not an offset: FILE@OFFSET counts the bytes from the start of FILE, in decimal or in hex after 0x";
     WideColours colours{};
     if (std::string problem = read_colours(source, fs, colours); !problem.empty())
         return source.path + ": " + problem;
     chosen.name = std::filesystem::path(source.path).filename().string();
     if (source.offset) chosen.name += "@" + source.offset_text;
+    // Shown and kept in manifests so that it never passes for the built-in one.
+    if (palette_named(chosen.name) != nullptr) chosen.name = "file " + chosen.name;
     chosen.colours = colours;
     chosen.palette = narrow_palette(colours);
     return "";

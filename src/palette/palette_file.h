@@ -19,7 +19,8 @@ inline constexpr std::size_t MAX_PALETTE_FILE_BYTES = 256 * 1024;
 // A palette chosen by the user, built in or from a file.
 struct PaletteChoice {
     // What it is shown as: the built-in name, or the file's name without
-    // its folder (with @OFFSET when one was given).
+    // its folder (with @OFFSET when one was given), "file WC2" for a file
+    // whose name is a built-in one's.
     std::string name;
     // What the screen shows: every component narrowed to the nearest of the
     // 64 intensities whose widening is nearest to the file's.
@@ -33,7 +34,8 @@ PaletteChoice built_in_palette(std::string_view name, const Palette& palette);
 
 // Reads the palette `argument` names: FILE, or FILE@OFFSET (decimal, or hex
 // after 0x) for 768 raw bytes at OFFSET inside FILE; a FILE whose own name
-// holds such an @ is taken whole when it exists. Entries a file does not
+// holds such an @ is taken whole when it exists, and an existing FILE
+// followed by @ and no offset is refused as such. Entries a file does not
 // list stay black. Empty when `chosen` is filled; otherwise what is wrong,
 // beginning with the file's name.
 std::string read_palette_file(const std::string& argument, FileSystem& fs, PaletteChoice& chosen);

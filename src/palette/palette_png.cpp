@@ -6,6 +6,7 @@
 #include <array>
 
 #include "palette/png_memory.h"
+#include "system/shown_name.h"
 
 namespace glymr {
 
@@ -24,17 +25,14 @@ struct PngRead {
 // Reads the chunks up to the first of the pixels. False after a failure.
 bool read_header_chunks(PngRead& read)
 {
-    png_structp png = start_png_read(read.memory);
-    if (png == nullptr) return false;
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
+    PngReader reader;
+    if (!start_png_read(read.memory, reader)) return false;
+    if (setjmp(png_jmpbuf(reader.png))) {
+        end_png_read(reader);
         return false;
     }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
-    }
+    png_structp png = reader.png;
+    png_infop info = reader.info;
     // Only the palette matters: text, colour profiles and the like are
     // passed over unread rather than decompressed.
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
@@ -46,7 +44,7 @@ bool read_header_chunks(PngRead& read)
         read.entries = std::clamp(entries, 0, 256);
         std::copy_n(palette, read.entries, read.colours.begin());
     }
-    png_destroy_read_struct(&png, &info, nullptr);
+    end_png_read(reader);
     return true;
 }
 
@@ -68,7 +66,7 @@ std::string read_png_palette(std::span<const std::uint8_t> bytes, bool cut, Wide
             return "the PNG's chunks before its pixels run past its first " + std::to_string(bytes.size()) +
                    " bytes, all that is read of a palette file";
         if (read.memory.ran_out) return "the PNG ends before its pixels begin";
-        return "not a readable PNG (" + std::string(read.memory.reason.data()) + ")";
+        return "not a readable PNG (" + shown_name(read.memory.reason.data()) + ")";
     }
     if (!read.indexed) return "the PNG holds no palette of its own: it is not an indexed picture";
     for (int i = 0; i < read.entries; ++i) {

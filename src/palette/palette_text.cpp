@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "system/shown_name.h"
+
 namespace glymr {
 
 namespace {
@@ -64,9 +66,7 @@ std::vector<std::string_view> tokens_of(std::string_view line)
 // A token as a message quotes it: short, and nothing a terminal would act on.
 std::string shown(std::string_view token)
 {
-    std::string text;
-    for (const char c : token.substr(0, SHOWN_TOKEN)) text += c >= ' ' && c <= '~' ? c : '?';
-    return "'" + text + (token.size() > SHOWN_TOKEN ? "...'" : "'");
+    return "'" + shown_name(token.substr(0, SHOWN_TOKEN)) + (token.size() > SHOWN_TOKEN ? "...'" : "'");
 }
 
 std::optional<int> whole_number(std::string_view token, int lowest, int highest)

@@ -30,11 +30,21 @@ void read_bytes(png_structp png, png_bytep out, png_size_t count)
 
 }  // namespace
 
-png_structp start_png_read(PngMemory& memory)
+bool start_png_read(PngMemory& memory, PngReader& reader)
 {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &memory, on_png_error, on_png_warning);
-    if (png != nullptr) png_set_read_fn(png, &memory, read_bytes);
-    return png;
+    reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &memory, on_png_error, on_png_warning);
+    if (reader.png == nullptr) return false;
+    png_set_read_fn(reader.png, &memory, read_bytes);
+    reader.info = png_create_info_struct(reader.png);
+    if (reader.info != nullptr) return true;
+    end_png_read(reader);
+    return false;
+}
+
+void end_png_read(PngReader& reader)
+{
+    png_destroy_read_struct(&reader.png, reader.info != nullptr ? &reader.info : nullptr, nullptr);
+    reader = PngReader{};
 }
 
 }  // namespace glymr

@@ -3,7 +3,14 @@
 // handed out in order, a read past their end an error, and the reason of an
 // error kept for the message. libpng reports errors by a long jump to the
 // frame that called it, so that frame keeps to plain data and calls setjmp
-// itself, right after start_png_read.
+// itself, right after start_png_read:
+//
+//   PngReader reader;
+//   if (!start_png_read(memory, reader)) return false;
+//   if (setjmp(png_jmpbuf(reader.png))) {
+//       end_png_read(reader);
+//       return false;
+//   }
 #include <png.h>
 
 #include <array>
@@ -21,9 +28,18 @@ struct PngMemory {
     std::array<char, 96> reason{};  // libpng's text of its error
 };
 
-// A read struct that takes its bytes from `memory`, says nothing on
-// warnings and keeps an error's reason in `memory`; nullptr when libpng
-// has no memory for it.
-png_structp start_png_read(PngMemory& memory);
+// libpng's two structs of one read.
+struct PngReader {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+};
+
+// Makes `reader` a read that takes its bytes from `memory`, says nothing on
+// warnings and keeps an error's reason in `memory`; false when libpng has
+// no memory for it.
+bool start_png_read(PngMemory& memory, PngReader& reader);
+
+// Frees what start_png_read made.
+void end_png_read(PngReader& reader);
 
 }  // namespace glymr

@@ -103,4 +103,12 @@ void say_usage_error(const Console& errors, std::string_view program, std::strin
     errors.say("Try '" + std::string(program) + " --help'.\n");
 }
 
+bool output_reached(std::ostream& out, const Console& errors, std::string_view program)
+{
+    out.flush();
+    if (out) return true;
+    say_program_error(errors, program, "cannot write to standard output");
+    return false;
+}
+
 }  // namespace glymr

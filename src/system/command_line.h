@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -75,5 +76,10 @@ void say_program_error(const Console& errors, std::string_view program, std::str
 
 // "PROGRAM: PROBLEM", then "Try 'PROGRAM --help'.", each on a line of its own.
 void say_usage_error(const Console& errors, std::string_view program, std::string_view problem);
+
+// Whether all that was said on standard output `out` reached it. When some
+// was lost (a full disk, a closed pipe) says "PROGRAM: cannot write to
+// standard output", as command-line tools report it, and the run fails.
+bool output_reached(std::ostream& out, const Console& errors, std::string_view program);
 
 }  // namespace glymr

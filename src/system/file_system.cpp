@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "system/file_time.h"
 
@@ -63,6 +65,55 @@ std::optional<int> PosixFileSystem::last_write_year(const std::string& path)
     close(fd);
     if (!known) return std::nullopt;
     return local_year(info.st_mtime);
+}
+
+namespace {
+
+// Read a block at a time, so that a large `count` costs nothing until read.
+constexpr std::size_t READ_BLOCK = 64 * 1024;
+
+const char* kind_of_file(mode_t mode)
+{
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "of an unknown kind";
+}
+
+}  // namespace
+
+std::string PosixFileSystem::unopened_reason(const std::string& path)
+{
+    // Links are followed, as the open does: a link to a device is a device.
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return std::strerror(errno);
+    if (!S_ISREG(info.st_mode)) return std::string("not a regular file: ") + kind_of_file(info.st_mode);
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::strerror(errno);
+    close(fd);
+    return "";
+}
+
+bool read_up_to(FileSystem& fs, int fd, std::size_t count, std::vector<std::uint8_t>& bytes)
+{
+    bytes.clear();  // its storage stays, so that a caller may reserve it
+    // Through a block of its own, so that the storage grows only with bytes read.
+    std::vector<std::uint8_t> block(std::min(READ_BLOCK, count));
+    while (bytes.size() < count) {
+        const std::int64_t step = fs.read_some(fd, block.data(), std::min(block.size(), count - bytes.size()));
+        if (step < 0) return false;
+        if (step == 0) break;
+        bytes.insert(bytes.end(), block.begin(), block.begin() + step);
+    }
+    return true;
+}
+
+std::string unable_to_open(const std::string& path, const std::string& shown_name, FileSystem& fs)
+{
+    const std::string reason = fs.unopened_reason(path);
+    return "Unable to open file " + shown_name + (reason.empty() ? "" : ": " + reason);
 }
 
 }  // namespace glymr

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace glymr {
 
@@ -31,6 +32,11 @@ public:
     // writing nothing, and gives the year (local time) of its last write.
     // Empty when it cannot be opened for writing or the date is unknown.
     virtual std::optional<int> last_write_year(const std::string& path) = 0;
+
+    // Why `path` cannot be opened for reading, in a few words ("No such
+    // file or directory", "not a regular file: a FIFO"); empty when it can
+    // be, or when the reason is unknown.
+    virtual std::string unopened_reason(const std::string& /*path*/) { return ""; }
 };
 
 class PosixFileSystem final : public FileSystem {
@@ -41,6 +47,16 @@ public:
     int seek_to(int fd, std::int64_t offset) override;
     void close_file(int fd) override;
     std::optional<int> last_write_year(const std::string& path) override;
+    std::string unopened_reason(const std::string& path) override;
 };
+
+// Up to `count` bytes from the read position on, fewer at the file's end;
+// false on a read error. The storage grows with what the file holds, not
+// with `count`.
+bool read_up_to(FileSystem& fs, int fd, std::size_t count, std::vector<std::uint8_t>& bytes);
+
+// "Unable to open file NAME", and why when `fs` can tell, as the loader
+// says it of a file it cannot open.
+std::string unable_to_open(const std::string& path, const std::string& shown_name, FileSystem& fs);
 
 }  // namespace glymr

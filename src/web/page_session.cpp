@@ -1,10 +1,13 @@
 #include "web/page_session.h"
 
+#include <algorithm>
+
 #include "app/help_text.h"
 #include "app/status_line.h"
 #include "catalog/picture_budget.h"
 #include "catalog/picture_colours.h"
 #include "catalog/picture_plan.h"
+#include "catalog/reject_tally.h"
 #include "palette/palettes.h"
 
 namespace glymr {
@@ -17,6 +20,7 @@ void open_page_session(PageSession& session, const std::string& file, const std:
     if (!base.empty()) args.push_back(base);
     const StartupWorld world{session.console, session.errors, session.fs, session.display};
     session.ready = prepare_viewing(args, world, session.viewer, session.exit_status);
+    session.grid_walks = WalkWork{walk_budget(session.viewer.file.image.size)};
     if (!session.ready) {
         session.closed = true;
         return;
@@ -24,39 +28,74 @@ void open_page_session(PageSession& session, const std::string& file, const std:
     session.console.say(READY_TO_VIEW);
 }
 
-bool page_key(PageSession& session, Keystroke keystroke)
+bool start_page_viewer(PageSession& session)
 {
-    if (session.closed) return true;
-    session.display.press(keystroke);
+    if (session.closed || session.viewing) return session.closed;
+    session.console.say(HAPPY_HUNTING);
+    session.viewing = true;
     const Viewer viewer = viewer_of(session.viewer, session.display, session.console);
-    if (!session.viewing) {
-        session.display.read_key();
-        session.console.say(HAPPY_HUNTING);
-        session.viewing = true;
-        session.closed = start_viewing(session.viewer.snapshot_base, viewer) != 0;
-    } else {
-        session.closed = view_command(read_command(session.display), viewer);
-    }
+    session.closed = start_viewing(session.viewer.snapshot_base, viewer) != 0;
     return session.closed;
 }
+
+bool page_key(PageSession& session, Keystroke keystroke)
+{
+    // The key that starts the viewer is taken and does nothing else.
+    if (!session.viewing) return start_page_viewer(session);
+    if (session.closed) return true;
+    session.display.press(keystroke);
+    session.closed = view_command(read_command(session.display),
+                                  viewer_of(session.viewer, session.display, session.console));
+    return session.closed;
+}
+
+bool page_go_to(PageSession& session, std::int32_t index, std::int32_t cursor)
+{
+    if (!session.viewing || session.closed) return false;
+    view_at(index, cursor, viewer_of(session.viewer, session.display, session.console));
+    return true;
+}
+
+namespace {
+
+// Kept where the chosen palette of the command line is kept, so that the
+// status line names it the same way.
+void show_chosen_palette(PageSession& session, const PaletteChoice& chosen)
+{
+    session.viewer.palette = chosen;
+    session.viewer.palette_chosen = true;
+    session.display.set_palette(session.viewer.palette.palette);
+}
+
+void show_palette_status(PageSession& session)
+{
+    const StatusLine status = status_line(viewer_of(session.viewer, session.display, session.console));
+    session.display.show_status(status.text, status.note);
+}
+
+}  // namespace
 
 std::string choose_page_palette(PageSession& session, const std::string& text)
 {
     if (!session.viewing || session.closed) return "no file is being viewed";
-    ViewerSession& viewer = session.viewer;
     if (const Palette* built_in = palette_named(text)) {
         session.display.set_palette(*built_in);
     } else {
-        // Kept where the chosen palette of the command line is kept, so that
-        // the status line names it the same way.
         PaletteChoice chosen;
         if (std::string problem = choose_palette(text, session.fs, chosen); !problem.empty()) return problem;
-        viewer.palette = chosen;
-        viewer.palette_chosen = true;
-        session.display.set_palette(viewer.palette.palette);
+        show_chosen_palette(session, chosen);
     }
-    const StatusLine status = status_line(viewer_of(viewer, session.display, session.console));
-    session.display.show_status(status.text, status.note);
+    show_palette_status(session);
+    return "";
+}
+
+std::string choose_page_palette_file(PageSession& session, const std::string& name)
+{
+    if (!session.viewing || session.closed) return "no file is being viewed";
+    PaletteChoice chosen;
+    if (std::string problem = read_palette_file(name, session.fs, chosen); !problem.empty()) return problem;
+    show_chosen_palette(session, chosen);
+    show_palette_status(session);
     return "";
 }
 
@@ -69,7 +108,9 @@ std::size_t plan_page_export(PageSession& session, bool scan)
     ScanWork scan_work{scan_budget(viewer.file.image.size)};
     WalkWork walk_work{walk_budget(viewer.file.image.size)};
     // The manifest tells the importer which colours the pictures are in.
-    const std::string palette = page_export_palette(session).name;
+    const PaletteChoice export_palette = page_export_palette(session);
+    const std::string& palette = export_palette.name;
+    session.export_colours = export_palette.colours;
     const std::vector<ManifestRow> planned = plan_pictures(viewer.file.image, *viewer.file.directory,
                                                            picture_stem(session.file), {.scan = scan}, scan_work,
                                                            walk_work);
@@ -86,8 +127,11 @@ std::size_t plan_page_export(PageSession& session, bool scan)
         return Taken::yes;
     };
     steps.shared = take;
+    RejectTally rejects{session.file, {}};
+    steps.too_large = [&](std::size_t, const ManifestRow& row) { reject_too_large(rejects, row); };
     steps.over_budget = [&](std::size_t, const std::string& message) { session.errors.say(message + "\n"); };
     choose_what_fits(session.file, planned, DEFAULT_MAX_PIXELS, steps);
+    for (const std::string& line : reject_lines(rejects)) session.errors.say(line + "\n");
     return session.exported.size();
 }
 
@@ -103,16 +147,50 @@ PaletteChoice page_export_palette(const PageSession& session)
     return built_in_palette(palette_name(*shown), *shown);
 }
 
-const std::vector<std::uint8_t>& paint_page_picture(PageSession& session, std::size_t index)
+const PagePicture& paint_grid_picture(PageSession& session, std::int32_t index)
+{
+    PagePicture& out = session.picture;
+    out = PagePicture{};
+    out.channels = static_cast<std::int32_t>(RGBA_BYTES);
+    const ImageDirectory& directory = *session.viewer.file.directory;
+    if (session.closed || index < 0 || index >= directory.count) return out;
+    const FileImage& image = session.viewer.file.image;
+    const std::int32_t offset = directory.offsets[static_cast<std::size_t>(index)];
+    // Measured and painted: two walks over the record.
+    const std::optional<SpriteLayout> layout = measure_paid_sprite(image, offset, 2, session.grid_walks);
+    if (!layout || layout->area() > MAX_PICTURE_PIXELS) return out;
+    const SpritePicture picture = paint_sprite(image, offset, *layout);
+    const WideColours colours = widen_palette(session.display.shown_palette());
+    out.width = picture.width;
+    out.height = picture.height;
+    const std::size_t row_bytes = static_cast<std::size_t>(picture.width) * RGBA_BYTES;
+    out.pixels.resize(row_bytes * static_cast<std::size_t>(picture.height));
+    for (std::int32_t y = 0; y < picture.height; ++y)
+        scaled_rgba_row(picture, y, 1, colours, out.pixels.data() + row_bytes * static_cast<std::size_t>(y));
+    return out;
+}
+
+const PagePicture& paint_export_picture(PageSession& session, std::size_t index)
 {
     const ManifestRow& row = session.exported.at(index);
     const SpritePicture picture = paint_sprite(session.viewer.file.image, row.offset, row.layout);
-    const WideColours colours = page_export_palette(session).colours;
-    const std::size_t row_bytes = static_cast<std::size_t>(picture.width) * RGBA_BYTES;
-    session.rgba.assign(row_bytes * static_cast<std::size_t>(picture.height), 0);
-    for (std::int32_t y = 0; y < picture.height; ++y)
-        scaled_rgba_row(picture, y, 1, colours, session.rgba.data() + row_bytes * static_cast<std::size_t>(y));
-    return session.rgba;
+    const Transparency transparency = choose_transparency(picture);
+    PagePicture& out = session.picture;
+    out.width = picture.width;
+    out.height = picture.height;
+    out.channels = transparency.needed && transparency.index < 0 ? static_cast<std::int32_t>(RGBA_BYTES) : 1;
+    out.transparent = transparency.needed ? transparency.index : -1;
+    out.grab = grab_chunk_data(picture_origin(row));
+    const std::size_t row_bytes = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(out.channels);
+    out.pixels.resize(row_bytes * static_cast<std::size_t>(picture.height));
+    for (std::int32_t y = 0; y < picture.height; ++y) {
+        std::uint8_t* into = out.pixels.data() + row_bytes * static_cast<std::size_t>(y);
+        if (out.channels == 1)
+            scaled_index_row(picture, y, 1, static_cast<std::uint8_t>(std::max(out.transparent, 0)), into);
+        else
+            scaled_rgba_row(picture, y, 1, session.export_colours, into);
+    }
+    return out;
 }
 
 }  // namespace glymr

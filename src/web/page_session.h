@@ -2,6 +2,7 @@
 // One data file opened in the web page: the start-up, the viewer driven one
 // key event at a time, the palette menu and the export, as the page's script
 // calls them.
+#include <array>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -9,10 +10,24 @@
 
 #include "app/startup.h"
 #include "display/web_display.h"
+#include "catalog/grab_chunk.h"
 #include "catalog/manifest.h"
+#include "catalog/record_walks.h"
 #include "web/page_file_system.h"
 
 namespace glymr {
+
+// A picture of the export as the exporter puts it into a PNG: the palette's
+// indices, the lowest index no drawn pixel uses standing for the undrawn
+// ones, or RGBA where the drawn pixels use all 256 and some pixel is not.
+struct PagePicture {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t channels = 1;      // 1: indices, 4: RGBA
+    std::int32_t transparent = -1;  // the index of undrawn pixels, -1 when none is needed
+    std::vector<std::uint8_t> pixels;
+    std::array<std::uint8_t, GRAB_CHUNK_BYTES> grab{};  // the data of its grAb chunk: the sprite's origin
+};
 
 struct PageSession {
     std::ostringstream said;    // the console, as the page shows it
@@ -28,9 +43,12 @@ struct PageSession {
     bool viewing = false;  // the viewer has started
     bool closed = false;   // Escape, or the start-up ended before the viewer
     std::vector<ManifestRow> exported;  // the pictures of the last export plan
-    std::vector<std::uint8_t> rgba;     // the last picture painted for the page
+    PagePicture picture;                // the last picture of the export
+    std::array<std::int32_t, 4> layout{};  // its layout, as handed to the page
     std::string text;                   // the last text handed to the page
     DacColours colours{};               // the last colours handed to the page
+    WideColours export_colours{};       // the export's palette, as the last plan took it
+    WalkWork grid_walks;                // what the grid's pictures may walk, linear in the file
 };
 
 // The start-up for `file` (in the current folder) with an optional snapshot
@@ -40,21 +58,33 @@ struct PageSession {
 void open_page_session(PageSession& session, const std::string& file, const std::string& base,
                        std::int64_t length = -1);
 
-// One key event: the first starts the viewer, as the key after "Press any
-// key..." does; each later one is read as the loop reads its keys and acted
-// on. True once the viewer has closed.
+// Starts the viewer, as the key after "Press any key..." does, or a tap on
+// the picture. True when it could not start (the session is closed then).
+bool start_page_viewer(PageSession& session);
+
+// One key event: the first starts the viewer; each later one is read as the
+// loop reads its keys and acted on. True once the viewer has closed.
 bool page_key(PageSession& session, Keystroke keystroke);
+
+// While the viewer runs, puts it on sprite `index` of the directory (from 0)
+// or, with -1, on `cursor`, as view_at does. False when no file is viewed.
+bool page_go_to(PageSession& session, std::int32_t index, std::int32_t cursor);
 
 // While the viewer runs, makes the palette `text` names current (a built-in
 // name, or a palette file's path, as --palette= takes them) and says so in
 // the status line. Empty, or what is wrong.
 std::string choose_page_palette(PageSession& session, const std::string& text);
 
+// The same for the palette file the user picked, copied into the current
+// folder under its own `name`: never taken for a built-in palette, and
+// named in what is wrong with it as the user knows it.
+std::string choose_page_palette_file(PageSession& session, const std::string& name);
+
 // The manifest's rows of an export of the open file (the records the
 // directory misses too with `scan`), those too large for a picture and
 // those past the exporter's total of pixels left out as the exporter leaves
-// them out, the latter said on `warned` as it says them; rows of one record
-// share its picture. Gives their number.
+// them out, each said on `warned` as the exporter says them; rows of one
+// record share its picture. Gives their number.
 std::size_t plan_page_export(PageSession& session, bool scan);
 
 // The palette the export is in: the one on screen once the viewer runs (a
@@ -62,7 +92,14 @@ std::size_t plan_page_export(PageSession& session, bool scan);
 // before, the mode's defaults for an unrecognised file.
 PaletteChoice page_export_palette(const PageSession& session);
 
-// The picture of row `index` of the plan as RGBA rows, undrawn pixels transparent.
-const std::vector<std::uint8_t>& paint_page_picture(PageSession& session, std::size_t index);
+// The picture of directory entry `index` for the page's grid: RGBA rows in
+// the colours on screen, undrawn pixels transparent. None (0 x 0) when the
+// entry is not in the directory, the record is larger than a picture may be,
+// or the grid's walks over the records have spent what the file allows.
+const PagePicture& paint_grid_picture(PageSession& session, std::int32_t index);
+
+// The picture of row `index` of the plan as the exporter writes it, in the
+// colours of session.export_colours.
+const PagePicture& paint_export_picture(PageSession& session, std::size_t index);
 
 }  // namespace glymr

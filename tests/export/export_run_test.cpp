@@ -152,7 +152,7 @@ TEST_F(ExportRun, AFileThatFailsToLoadIsReportedAndTheOthersStillExported)
     const std::string missing = (dir_ / "MISSING.WC1").string();
     const Exported result = run({missing, file(), "--out", out().string()});
     EXPECT_EQ(result.status, EXPORT_SOME_FAILED);
-    EXPECT_EQ(result.err, "glymr-export: " + missing + ": Unable to open file\n");
+    EXPECT_EQ(result.err, "glymr-export: " + missing + ": Unable to open file: No such file or directory\n");
     // With several files, each gets a folder of its own inside --out.
     EXPECT_EQ(lines_of(out() / "FIGHTER" / "manifest.csv").size(), 8u);
     EXPECT_FALSE(std::filesystem::exists(out() / "MISSING"));

@@ -273,7 +273,8 @@ std::vector<HostileExport> hostile_exports()
              EXPECT_EQ(truncate((dir / "BIG.WC1").c_str(), 3LL << 30), 0);
              return write_one(dir, "FIGHTER.WC1", FIGHTER, {"FIGHTER.WC1", "BIG.WC1"});
          },
-         plain, 1, fighter_summary, "glymr-export: BIG.WC1: File too large\n",
+         plain, 1, fighter_summary + "1 file exported, 7 pictures; 1 file failed\n",
+         "glymr-export: BIG.WC1: File too large\n",
          [](const TempDir& dir) { EXPECT_EQ(expect_whole_export(dir / "FIGHTER"), 7u); }},
         {"a name that is not UTF-8",
          [](const TempDir& dir) { return write_one(dir, "N\xFF.SHP", hundred_square_sprites(1), {"N\xFF.SHP"}); },
@@ -482,19 +483,9 @@ TEST(HostileExports, ALinkTakingThePlaceOfTheFolderMidwayGetsNothing)
     EXPECT_TRUE(names_in(dir / "elsewhere").empty());
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool ADDRESS_SANITIZER = true;
-#elif defined(__has_feature)
-constexpr bool ADDRESS_SANITIZER = __has_feature(address_sanitizer);
-#else
-constexpr bool ADDRESS_SANITIZER = false;
-#endif
-
 TEST(HostileExports, RunningOutOfMemoryFailsOneFileAndTheNextIsExported)
 {
-    if (ADDRESS_SANITIZER)
-        GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space, so no address space limit can be "
-                        "set under it; the plain build runs this test";
+    if (testing::ADDRESS_SANITIZER) GTEST_SKIP() << testing::NO_ADDRESS_LIMIT_UNDER_ASAN;
     TempDir dir;
     testing::write_file(dir / "SMALL.SHP", hundred_square_sprites(1));
     // A small picture, then one of 16 M pixels, which takes 32 MiB to paint.
@@ -503,28 +494,23 @@ TEST(HostileExports, RunningOutOfMemoryFailsOneFileAndTheNextIsExported)
     huge.sprites.push_back(SpriteRecord().extents(4095, 0, 4095, 0).plain_row(0, 0, {7}).terminator().bytes());
     testing::write_file(dir / "HUGE.SHP", write_flat_shape_file(huge).bytes);
 
-    // The least address space, to a MiB, under which the small file alone
-    // exports: the program itself, its libraries and a small picture.
+    // The least address space under which the small file alone exports.
     testing::ChildSettings limited;
-    const auto small_exports_under = [&](rlim_t mib) {
-        limited.address_space_limit = mib << 20;
-        const std::string probe = "probe" + std::to_string(mib);
+    const rlim_t enough = testing::least_address_space([&](rlim_t bytes) {
+        limited.address_space_limit = bytes;
+        const std::string probe = "probe" + std::to_string(bytes);
         return testing::run_program(GLYMR_EXPORT_BINARY, {"SMALL.SHP", "--out", probe}, dir.path(), limited)
                    .exit_status == 0;
-    };
-    rlim_t enough = 4096, too_little = 1;
-    ASSERT_TRUE(small_exports_under(enough));
-    while (enough - too_little > 1) {
-        const rlim_t middle = (enough + too_little) / 2;
-        (small_exports_under(middle) ? enough : too_little) = middle;
-    }
+    });
+    ASSERT_NE(enough, 0u);
 
-    limited.address_space_limit = (enough + 8) << 20;
+    limited.address_space_limit = enough + (rlim_t{8} << 20);
     const testing::RunResult result =
         testing::run_program(GLYMR_EXPORT_BINARY, {"HUGE.SHP", "SMALL.SHP"}, dir.path(), limited);
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.err, "glymr-export: HUGE.SHP: out of memory; not exported, the pictures written removed\n");
-    EXPECT_EQ(result.out, "SMALL.SHP: Privateer/Armada SHP, 1 picture in SMALL/\n");
+    EXPECT_EQ(result.out, "SMALL.SHP: Privateer/Armada SHP, 1 picture in SMALL/\n"
+                          "1 file exported, 1 picture; 1 file failed\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "HUGE")) << "the folder made for it is gone with its pictures";
     EXPECT_EQ(expect_whole_export(dir / "SMALL"), 1u);
 }

@@ -136,9 +136,16 @@ TEST_F(ImportFailure, DryRunSaysWhatWouldChangeAndWritesNothing)
     paint_first_pixel({255, 255, 255});
     const Ran ran = run_import_args({data().string(), pictures().string(), "--dry-run"});
     EXPECT_EQ(ran.status, IMPORT_WRITTEN) << ran.err;
-    EXPECT_NE(ran.out.find("FIGHTER_0001.png: unchanged"), std::string::npos) << ran.out;
+    EXPECT_EQ(ran.out.find("FIGHTER_0001.png"), std::string::npos) << "an unchanged picture is not listed:\n"
+                                                                   << ran.out;
     EXPECT_NE(ran.out.find("nothing written (dry run)"), std::string::npos) << ran.out;
     EXPECT_EQ(read_file(data()), original_.bytes);
+
+    // The real run says the same, up to what became of the file.
+    const Ran real = import_to_result();
+    EXPECT_EQ(real.status, IMPORT_WRITTEN) << real.err;
+    const auto before_outcome = [](const std::string& text) { return text.substr(0, text.rfind(';')); };
+    EXPECT_EQ(before_outcome(real.out), before_outcome(ran.out));
 }
 
 TEST_F(ImportFailure, OutNeverReplacesAFileWithoutForce)
@@ -308,10 +315,7 @@ TEST_P(InPlaceImport, KeepsTheFileAsItWasAndTheBackupWhole)
 
 INSTANTIATE_TEST_SUITE_P(ImportFailure, InPlaceImport, ::testing::ValuesIn(in_place_cases()),
                          [](const ::testing::TestParamInfo<InPlace>& info) {
-                             std::string name;
-                             for (const char c : info.param.description)
-                                 if (std::isalnum(static_cast<unsigned char>(c))) name += c;
-                             return name;
+                             return letters_and_digits(info.param.description);
                          });
 
 TEST_F(ImportFailure, InPlaceWriteThatFailsLeavesTheOriginalAndNoBak)
@@ -380,7 +384,8 @@ TEST(ImportCommandLine, RefusesWhatItCannotDo)
              {{}, "no data file named"},
              {{"A.WC1"}, "name the result: --out NEWFILE or --in-place"},
              {{"A.WC1", "--out", "B", "--in-place"}, "exclude each other"},
-             {{"A.WC1", "F", "G", "--in-place"}, "unexpected argument 'G'"},
+             {{"A.WC1", "B.WC1", "C.WC1", "--out", "N.WC1"},
+              "--out names one new file; with several data files, --in-place or --dry-run"},
              {{"A.WC1", "--in-place", "--frobnicate"}, "unknown option '--frobnicate'"},
              {{"A.WC1", "--out"}, "--out needs a value"},
              {{"A.WC1", "--in-place", "--transparent", "red"},
@@ -427,7 +432,8 @@ namespace glymr::testing {
 namespace {
 
 // A row pays for its record's bytes and pixels, its picture file's bytes
-// and the picture's pixels, and is refused once the budget cannot pay.
+// and the picture's pixels as measured before any decoding, and is refused
+// once the budget cannot pay.
 TEST_F(ImportFailure, EachRowPaysItsWorkFromTheBudget)
 {
     std::vector<ManifestEntry> entries;
@@ -449,11 +455,11 @@ TEST_F(ImportFailure, EachRowPaysItsWorkFromTheBudget)
     const std::uint64_t cost = static_cast<std::uint64_t>(entry.end - entry.offset) + area +
                                fs::file_size(pictures() / entry.picture) + area;
     WorkBudget enough{cost};
-    EXPECT_EQ(import_row(entry, context, enough).problem, "");
+    EXPECT_EQ(measure_row(entry, context, enough).problem, "");
     EXPECT_EQ(enough.spent, cost);
 
     WorkBudget short_by_one{cost - 1};
-    EXPECT_NE(import_row(entry, context, short_by_one).problem.find("more work than any export of this file"),
+    EXPECT_NE(measure_row(entry, context, short_by_one).problem.find("more work than any export of this file"),
               std::string::npos);
     EXPECT_TRUE(short_by_one.ran_out);
 }

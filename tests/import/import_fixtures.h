@@ -1,12 +1,14 @@
 #pragma once
 // Data files of every kind, exported and imported in the process, and the
 // pictures in between read and written as a paint program would.
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/container_writer.h"
@@ -85,6 +87,15 @@ inline std::vector<KindCase> sample_files()
                            }});
     }
     return samples;
+}
+
+// A case's description as a test's name: its letters and digits.
+inline std::string letters_and_digits(std::string_view description)
+{
+    std::string name;
+    for (const char c : description)
+        if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+    return name;
 }
 
 inline std::string kind_case_name(const ::testing::TestParamInfo<KindCase>& info)

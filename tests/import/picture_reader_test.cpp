@@ -89,6 +89,17 @@ TEST_P(PngReading, GivesEightBitRgbaAndTheIndicesOfAnIndexedPicture)
     EXPECT_EQ(picture.indices, c.indices);
 }
 
+// What the importer pays for before it decodes anything.
+TEST_P(PngReading, TheHeaderAloneGivesTheSize)
+{
+    const Bytes bytes = written(GetParam().layout);
+    ASSERT_GT(bytes.size(), PICTURE_HEADER_BYTES);
+    PictureSize size;
+    ASSERT_EQ(read_picture_size(std::span(bytes).first(PICTURE_HEADER_BYTES), "p.png", size), "");
+    EXPECT_EQ(size, (PictureSize{static_cast<std::int32_t>(GetParam().layout.width),
+                                 static_cast<std::int32_t>(GetParam().layout.height)}));
+}
+
 INSTANTIATE_TEST_SUITE_P(ColourTypesAndDepths, PngReading, ::testing::ValuesIn(CASES),
                          [](const ::testing::TestParamInfo<PngCase>& info) { return info.param.name; });
 
@@ -129,6 +140,7 @@ struct BrokenCase {
     std::string name;
     Bytes bytes;
     std::string message;
+    bool in_header = false;  // the header alone shows it
 };
 
 Bytes png_cut(std::size_t keep)
@@ -148,20 +160,35 @@ Bytes bmp_with(std::size_t at, std::uint8_t value)
     return bytes;
 }
 
-TEST(BrokenPictures, AreRefusedWithTheReason)
+Bytes png_with(std::size_t at, std::uint8_t value)
+{
+    Bytes bytes = written(layout(4, 1, PNG_COLOR_TYPE_RGBA, 8, FOUR));
+    bytes[at] = value;
+    return bytes;
+}
+
+std::vector<BrokenCase> broken_pictures()
 {
     Bytes palette_short = written(with_palette(layout(2, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1}), {9, 9, 9}));
     Bytes bmp_cut = bmp_of_two_rows();
     bmp_cut.resize(bmp_cut.size() - 3);
-    const std::vector<BrokenCase> cases{
-        {"Empty", {}, "not a picture in a format read here (PNG, BMP, GIF, PCX, LBM, TGA, QOI, WebP, XCF)"},
+    return {
+        {"Empty", {}, "not a picture in a format read here (PNG, BMP, GIF, PCX, LBM, TGA, QOI, WebP, XCF)", true},
+        {"PngCutInItsHeader", png_cut(32), "PNG: ", true},
+        {"PngIhdrChecksum", png_with(29, 0), "PNG: IHDR: CRC error", true},
+        {"PngFirstChunkNotIhdr", png_with(12, 'X'), "PNG: ", true},
         {"PngCutInItsPixels", png_cut(50), "PNG: "},
-        {"PngTooLarge", png_too_large(), "too large"},
+        {"PngTooLarge", png_too_large(), "too large", true},
         {"PaletteEntryMissing", palette_short, "palette entry 1"},
         {"BmpCut", bmp_cut, "BMP: Error reading"},
-        {"BmpTooWide", bmp_with(21, 0x7F), "BMP: its header gives it 2130706435 x 2 pixels, beyond the 16777216"},
+        {"BmpTooWide", bmp_with(21, 0x7F), "BMP: its header gives it 2130706435 x 2 pixels, beyond the 16777216",
+         true},
     };
-    for (const BrokenCase& c : cases) {
+}
+
+TEST(BrokenPictures, AreRefusedWithTheReason)
+{
+    for (const BrokenCase& c : broken_pictures()) {
         SCOPED_TRACE(c.name);
         ReadPicture picture;
         const std::string problem = read_picture(c.bytes, "p.bmp", picture);
@@ -218,6 +245,28 @@ TEST(HostileHeaders, AreRefusedBeforeAnyPixelIsDecoded)
         ReadPicture picture;
         const std::string problem = read_picture(c.bytes, "p.tga", picture);
         EXPECT_NE(problem.find(c.message), std::string::npos) << problem;
+        // The header read before decoding refuses it in the same words.
+        const std::span<const std::uint8_t> front =
+            std::span(c.bytes).first(std::min(c.bytes.size(), PICTURE_HEADER_BYTES));
+        const std::size_t needed = std::min(c.bytes.size(), picture_header_bytes(front, "p.tga"));
+        PictureSize size;
+        EXPECT_EQ(read_picture_size(std::span(c.bytes).first(needed), "p.tga", size), problem);
+    }
+}
+
+// The header alone refuses what is wrong in it, as the whole picture's
+// reading does, and nothing that lies behind it.
+TEST(BrokenPictures, AreRefusedFromTheirHeaderWhereItShowsWhy)
+{
+    for (const BrokenCase& c : broken_pictures()) {
+        SCOPED_TRACE(c.name);
+        PictureSize size;
+        const std::string problem =
+            read_picture_size(std::span(c.bytes).first(std::min(c.bytes.size(), PICTURE_HEADER_BYTES)), "p.bmp", size);
+        if (c.in_header)
+            EXPECT_NE(problem.find(c.message), std::string::npos) << problem;
+        else
+            EXPECT_EQ(problem, "");
     }
 }
 

@@ -29,6 +29,12 @@ constexpr std::string_view EXPORT_USAGE =
     "  --force          replace an earlier export: its pictures and manifests\n"
     "                   are overwritten, and the pictures its manifest listed\n"
     "                   that are not written again are removed\n"
+    "  --recursive      FILE may be a folder: every file under it that holds\n"
+    "                   sprites is exported, into --out (default: the current\n"
+    "                   folder) as the folders under FILE are laid out; links\n"
+    "                   and anything but folders and regular files passed over\n"
+    "  --jobs N         export N files at once, -j N for short (default: one\n"
+    "                   per core)\n"
     "  --quiet          only errors: no progress bar, summary lines or warnings\n"
     "  --verbose        name every sprite left out, not one line per reason\n"
     "  --help           show this text\n"
@@ -36,8 +42,11 @@ constexpr std::string_view EXPORT_USAGE =
 
 constexpr std::string_view IMPORT_USAGE =
     "Usage: glymr-import DATAFILE [FOLDER] (--out NEWFILE | --in-place) [options]\n"
+    "       glymr-import DATAFILE... (--in-place | --dry-run) [options]\n"
     "Puts the pictures of FOLDER (default: the folder glymr-export makes for\n"
     "DATAFILE), as its manifest.json lists them, back into the data file.\n"
+    "Several data files each take the folder glymr-export makes for them;\n"
+    "a second argument that is no regular file is the FOLDER of the first.\n"
     "\n"
     "  --out NEWFILE    write the result to NEWFILE\n"
     "  --in-place       replace DATAFILE, keeping the old one as DATAFILE.bak\n"
@@ -52,6 +61,7 @@ constexpr std::string_view IMPORT_USAGE =
     "                   another kind (verified as named like DATAFILE)\n"
     "  --dry-run        say what would change and write nothing\n"
     "  --quiet          say nothing but errors\n"
+    "  --verbose        name every row refused, not one line per problem\n"
     "  --help           show this text\n"
     "  --version        show the version\n";
 

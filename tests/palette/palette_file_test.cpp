@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "palette/palettes.h"
 #include "support/test_support.h"
 
 namespace glymr {
@@ -144,6 +145,7 @@ TEST(PaletteFile, EveryFormatGivesTheSameColours)
         {"indexed PNG larger than a palette file", "big.png", png_file(REFERENCE, {.side = 600}), "", "big.png"},
         {"offset, decimal", "GAME.DAT", embedded(raw(REFERENCE)), "@1000", "GAME.DAT@1000"},
         {"offset, hex, 6-bit", "GAME.DAT", embedded(raw(six_bit_reference())), "@0x3e8", "GAME.DAT@0x3e8"},
+        {"a file named as a built-in palette", "wc2", raw(REFERENCE), "", "file wc2"},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -264,6 +266,35 @@ TEST(PaletteFile, EachKindOfBrokenFileIsNamedWithWhatIsWrong)
         PaletteChoice chosen;
         EXPECT_EQ(read_palette_file(path.string() + c.suffix, fs, chosen), path.string() + ": " + c.message)
             << c.what;
+    }
+}
+
+// What programs are given after --palette: a file that exists, followed by
+// an @ and no offset, is refused as that, never as a file that is missing.
+TEST(ChoosePalette, NamesABadOffsetAsOne)
+{
+    TempDir dir;
+    write_file(dir / "GAME.DAT", embedded(raw(REFERENCE)));
+    std::filesystem::create_directory(dir / "FOLDER");
+    const std::string game = (dir / "GAME.DAT").string();
+    const std::string rule =
+        "' is not an offset: FILE@OFFSET counts the bytes from the start of FILE, in decimal or "
+        "in hex after 0x";
+    const std::string missing =
+        ": no such file, and not one of the built-in palettes " + std::string(BUILT_IN_PALETTE_NAMES);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {game + "@-1", game + ": '@-1" + rule},
+        {game + "@99999999999999999999", game + ": '@99999999999999999999" + rule},
+        {game + "@0x", game + ": '@0x" + rule},
+        {game + "@", game + ": '@" + rule},
+        {game + "@\x1b[2J", game + ": '@?[2J" + rule},
+        {(dir / "NONE.DAT@-1").string(), (dir / "NONE.DAT@-1").string() + missing},
+        {(dir / "FOLDER@x/GAME.DAT").string(), (dir / "FOLDER@x/GAME.DAT").string() + missing},
+    };
+    for (const auto& [text, message] : cases) {
+        PosixFileSystem fs;
+        PaletteChoice chosen;
+        EXPECT_EQ(choose_palette(text, fs, chosen), message) << text;
     }
 }
 

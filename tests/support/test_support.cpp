@@ -242,6 +242,17 @@ std::string status_field(int pid, const std::string& field)
 
 }  // namespace
 
+rlim_t least_address_space(const std::function<bool(rlim_t bytes)>& runs_under)
+{
+    rlim_t enough = 4096, too_little = 1;  // MiB
+    if (!runs_under(enough << 20)) return 0;
+    while (enough - too_little > 1) {
+        const rlim_t middle = (enough + too_little) / 2;
+        (runs_under(middle << 20) ? enough : too_little) = middle;
+    }
+    return enough << 20;
+}
+
 bool wait_until_handled(int pid, int signal)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);

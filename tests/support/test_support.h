@@ -8,10 +8,24 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace glymr::testing {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool ADDRESS_SANITIZER = true;
+#elif defined(__has_feature)
+constexpr bool ADDRESS_SANITIZER = __has_feature(address_sanitizer);
+#else
+constexpr bool ADDRESS_SANITIZER = false;
+#endif
+
+// Why a test that limits the address space is skipped under AddressSanitizer.
+inline constexpr const char* NO_ADDRESS_LIMIT_UNDER_ASAN =
+    "AddressSanitizer reserves terabytes of address space, so no address space limit can be set under it; the "
+    "plain build runs this test";
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -107,6 +121,11 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const std::filesystem::path& working_dir, const ChildSettings& settings,
                       int timeout_seconds = 60);
+
+// The least address space, to a MiB, under which `runs_under(bytes)` holds
+// (a run of a program with RLIMIT_AS at `bytes`): a program, its libraries
+// and the smallest work it is given. 0 when not even 4 GiB is enough.
+rlim_t least_address_space(const std::function<bool(rlim_t bytes)>& runs_under);
 
 // True once `pid` handles `signal` itself (its handler is installed); false
 // when it ended first or a minute passed.

@@ -71,14 +71,67 @@ TEST_F(PageSessionTest, ShowsTheFramesAndStatusOfTheNativeLoop)
     EXPECT_EQ(testing::read_file("GLYMR000.BMP"), testing::read_file("NATIVE.BMP"));
 }
 
+// The go-to boxes land where the keys that reach the same place land:
+// sprite 5 as . four times, offset 1028 as Backspace, + ten times and = 28.
+TEST_F(PageSessionTest, GoingToASpriteOrAnOffsetShowsTheFrameTheKeysThatReachItShow)
+{
+    std::vector<std::uint8_t> codes = {'x', '.', '.', '.', '.', 8};
+    codes.insert(codes.end(), 10, '+');
+    codes.insert(codes.end(), 28, '=');
+    codes.push_back(ESCAPE_KEY);
+    HeadlessDisplay native(HeadlessDisplay::one_per_frame(codes));
+    std::ostringstream native_said, native_warned;
+    PosixFileSystem fs;
+    ASSERT_EQ(run_startup({"FIGHTER.WC1"}, {Console{native_said}, Console{native_warned}, fs, native}), 0);
+    const std::size_t at_sprite = 4, at_offset = codes.size() - 2;
+
+    PageSession page;
+    open_page_session(page, "FIGHTER.WC1", "");
+    EXPECT_FALSE(page_go_to(page, 4, 0)) << "not before the viewer starts";
+    ASSERT_FALSE(start_page_viewer(page));
+    ASSERT_TRUE(page_go_to(page, 4, 0));
+    EXPECT_EQ(page.display.picture(), native.frames().at(at_sprite).pixels);
+    EXPECT_EQ(page.display.status_text(), native.statuses().at(at_sprite).text);
+    ASSERT_TRUE(page_go_to(page, -1, 1028));
+    EXPECT_EQ(page.display.picture(), native.frames().at(at_offset).pixels);
+    EXPECT_EQ(page.display.status_text(), native.statuses().at(at_offset).text);
+}
+
+// The grid's pictures are the export's, in RGBA: the same size, each
+// drawn pixel in its colour; none for an entry the directory lacks.
+TEST_F(PageSessionTest, TheGridsPicturesAreTheExportsInTheColoursOnScreen)
+{
+    PageSession page;
+    open_page_session(page, "FIGHTER.WC1", "");
+    ASSERT_FALSE(start_page_viewer(page));
+    ASSERT_EQ(plan_page_export(page, false), 32u);
+    for (const std::int32_t index : {0, 31}) {
+        const PagePicture exported = paint_export_picture(page, static_cast<std::size_t>(index));
+        const PagePicture& grid = paint_grid_picture(page, index);
+        ASSERT_EQ(grid.width, exported.width) << index;
+        ASSERT_EQ(grid.height, exported.height) << index;
+        ASSERT_EQ(grid.pixels.size(), exported.pixels.size() * 4) << index;
+        const WideColours colours = widen_palette(page.display.shown_palette());
+        for (std::size_t i = 0; i < exported.pixels.size(); ++i) {
+            const bool drawn = exported.pixels[i] != exported.transparent;
+            EXPECT_EQ(grid.pixels[4 * i + 3], drawn ? 255 : 0) << index << " pixel " << i;
+            if (drawn) {
+                EXPECT_EQ(grid.pixels[4 * i], colours[3 * std::size_t{exported.pixels[i]}]) << i;
+            }
+        }
+    }
+    for (const std::int32_t outside : {-1, 32}) EXPECT_EQ(paint_grid_picture(page, outside).width, 0) << outside;
+}
+
 TEST_F(PageSessionTest, ExportsThePlanOfTheExporterInThePaletteShown)
 {
     PageSession page;
     open_page_session(page, "FIGHTER.WC1", "");
     ASSERT_EQ(plan_page_export(page, true), 35u) << "32 in the directory, 3 found by the scan";
     EXPECT_EQ(page.exported.front().palette, "WC1");
-    const std::size_t first = paint_page_picture(page, 0).size();
-    EXPECT_EQ(first, static_cast<std::size_t>(page.exported.front().layout.area()) * 4);
+    const PagePicture& first = paint_export_picture(page, 0);
+    EXPECT_EQ(first.channels, 1) << "indexed, as the exporter writes it";
+    EXPECT_EQ(first.pixels.size(), static_cast<std::size_t>(page.exported.front().layout.area()));
 
     ASSERT_FALSE(page_key(page, character_key('x')));
     EXPECT_EQ(choose_page_palette(page, "ARM"), "");
@@ -89,6 +142,27 @@ TEST_F(PageSessionTest, ExportsThePlanOfTheExporterInThePaletteShown)
 
     ASSERT_TRUE(page_key(page, character_key(ESCAPE_KEY)));
     EXPECT_EQ(plan_page_export(page, false), 0u) << "a closed file exports nothing";
+}
+
+// The page copies a palette file the user picks into its own folder under
+// the file's own name: never a built-in palette, and named as the user knows it.
+TEST_F(PageSessionTest, APaletteFileIsShownAndRefusedByItsOwnName)
+{
+    PageSession page;
+    open_page_session(page, "FIGHTER.WC1", "");
+    ASSERT_FALSE(page_key(page, character_key('x')));
+    testing::write_file("WC2", testing::Bytes(PALETTE_BYTES, 7));
+    EXPECT_EQ(choose_page_palette_file(page, "WC2"), "");
+    EXPECT_NE(page.display.status_text().find("| palette file WC2 |"), std::string::npos) << page.display.status_text();
+    plan_page_export(page, false);
+    EXPECT_EQ(page.exported.front().palette, "file WC2");
+
+    testing::write_file("broken.pal", {1, 2, 3});
+    EXPECT_EQ(choose_page_palette_file(page, "broken.pal"),
+              "broken.pal: not a palette file: 3 bytes, neither JASC-PAL, GIMP, an indexed PNG nor a colour table of "
+              "768 or 772 bytes");
+    EXPECT_NE(page.display.status_text().find("| palette file WC2 |"), std::string::npos)
+        << "a palette that cannot be read changes nothing";
 }
 
 TEST_F(PageSessionTest, ThePlanKeepsToTheExportersTotalOfPixelsAndSaysWhatItLeavesOut)

@@ -50,16 +50,18 @@ function paeth(a, b, c) {
   return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
 }
 
-// {width, height, rgba}: 8-bit non-interlaced PNGs of palette, RGB or RGBA
-// colour, what both writers give. Transparent pixels read as 0, 0, 0, 0.
+// {width, height, type, grab, rgba}: 8-bit non-interlaced PNGs of palette, RGB or RGBA
+// colour, what both writers give, every chunk's CRC checked. Transparent
+// pixels read as 0, 0, 0, 0; grab is the origin of a grAb chunk, [x, y].
 export function decode_png(png) {
   assert.equal(png.subarray(0, 8).toString('hex'), '89504e470d0a1a0a', 'PNG signature');
-  let at = 8, width = 0, height = 0, type = 0, palette = null, alpha = null;
+  let at = 8, width = 0, height = 0, type = 0, palette = null, alpha = null, grab = null;
   const data = [];
   while (at < png.length) {
     const length = png.readUInt32BE(at);
     const kind = png.subarray(at + 4, at + 8).toString('latin1');
     const body = png.subarray(at + 8, at + 8 + length);
+    assert.equal(crc32(png.subarray(at + 4, at + 8 + length)), png.readUInt32BE(at + 8 + length), `${kind} CRC-32`);
     if (kind === 'IHDR') {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
@@ -68,6 +70,7 @@ export function decode_png(png) {
       assert.equal(body[12], 0, 'not interlaced');
     } else if (kind === 'PLTE') palette = body;
     else if (kind === 'tRNS') alpha = body;
+    else if (kind === 'grAb') grab = [body.readInt32BE(0), body.readInt32BE(4)];
     else if (kind === 'IDAT') data.push(body);
     at += 12 + length;
   }
@@ -102,5 +105,5 @@ export function decode_png(png) {
     if (pixel[3] === 0) pixel = [0, 0, 0, 0];
     rgba.set(pixel, 4 * i);
   }
-  return { width, height, rgba };
+  return { width, height, type, grab, rgba };
 }

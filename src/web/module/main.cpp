@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "app/status_line.h"
 #include "display/web_keys.h"
 #include "catalog/manifest.h"
 #include "web/page_session.h"
@@ -52,15 +53,28 @@ EMSCRIPTEN_KEEPALIVE const char* glymr_console(PageSession* session)
     return hand_over(session, session->said.str());
 }
 
-// One key-down event by its `key` and `code` names and the modifiers held.
-// -1 for a key the viewer does not take (the browser may have it), 1 once
-// the viewer has closed, 0 while it goes on.
-EMSCRIPTEN_KEEPALIVE int glymr_key(PageSession* session, const char* key, const char* code, int shift, int ctrl,
-                                   int alt)
+// Starts the viewer without a key, as a tap on the picture does: 1 when it
+// could not start, 0 once it shows its first frame.
+EMSCRIPTEN_KEEPALIVE int glymr_start(PageSession* session) { return glymr::start_page_viewer(*session) ? 1 : 0; }
+
+// One key-down event in the picture by its `key` name and the shortcut
+// modifiers held. -1 for a key the viewer does not take (the browser's),
+// 1 once the viewer has closed, 0 while it goes on.
+EMSCRIPTEN_KEEPALIVE int glymr_key(PageSession* session, const char* key, int ctrl, int alt, int meta)
 {
-    const auto keystroke = glymr::web_keystroke(key, code, {shift != 0, ctrl != 0, alt != 0});
+    const auto keystroke = glymr::web_keystroke(key, {ctrl != 0, alt != 0, meta != 0});
     if (!keystroke) return -1;
     return glymr::page_key(*session, *keystroke) ? 1 : 0;
+}
+
+// Puts the viewer on sprite `number` of the directory (from 1) or, with
+// 0, on `offset`: 1 when it took it, 0 when no file is viewed.
+EMSCRIPTEN_KEEPALIVE int glymr_go_to(PageSession* session, int number, double offset)
+{
+    // The cursor is a signed 32-bit offset, as the byte steps leave it.
+    if (!(offset >= std::numeric_limits<std::int32_t>::min() && offset <= std::numeric_limits<std::int32_t>::max()))
+        return 0;
+    return glymr::page_go_to(*session, number - 1, static_cast<std::int32_t>(offset)) ? 1 : 0;
 }
 
 // The viewer's status line, and the note shown beside it for a moment.
@@ -107,6 +121,23 @@ EMSCRIPTEN_KEEPALIVE const char* glymr_choose_palette(PageSession* session, cons
     return hand_over(session, glymr::choose_page_palette(*session, text));
 }
 
+// 1 while the viewer shows its digits (the offset and the file size), else 0.
+EMSCRIPTEN_KEEPALIVE int glymr_digits_shown(PageSession* session) { return session->viewer.state.show_overlay; }
+
+// The name of the palette on screen, as the status line gives it.
+EMSCRIPTEN_KEEPALIVE const char* glymr_palette_name(PageSession* session)
+{
+    const glymr::Viewer viewer = glymr::viewer_of(session->viewer, session->display, session->console);
+    return hand_over(session, glymr::palette_label(viewer));
+}
+
+// Makes the palette file the user picked current, copied into the current
+// folder under its own `name`. Empty, or what is wrong.
+EMSCRIPTEN_KEEPALIVE const char* glymr_choose_palette_file(PageSession* session, const char* name)
+{
+    return hand_over(session, glymr::choose_page_palette_file(*session, name));
+}
+
 // What went to standard error: a directory walk stopped by its work budget.
 EMSCRIPTEN_KEEPALIVE const char* glymr_warnings(PageSession* session)
 {
@@ -128,10 +159,43 @@ EMSCRIPTEN_KEEPALIVE const char* glymr_manifest_csv(PageSession* session)
     return hand_over(session, glymr::manifest_csv(session->exported));
 }
 
-// Picture `index` of the plan, width x height x 4 bytes of RGBA.
+// Picture `index` of the plan as the exporter puts it into a PNG: its
+// pixels, one byte (an index) or four (RGBA) each; glymr_picture_layout
+// tells which.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* glymr_export_picture(PageSession* session, int index)
 {
-    return glymr::paint_page_picture(*session, static_cast<std::size_t>(index)).data();
+    return glymr::paint_export_picture(*session, static_cast<std::size_t>(index)).pixels.data();
+}
+
+// How many entries the directory has.
+EMSCRIPTEN_KEEPALIVE int glymr_entries(PageSession* session) { return session->viewer.file.directory->count; }
+
+// The picture of directory entry `index` for the grid, RGBA; its layout as
+// glymr_picture_layout gives it, 0 x 0 when there is none.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* glymr_grid_picture(PageSession* session, int index)
+{
+    return glymr::paint_grid_picture(*session, index).pixels.data();
+}
+
+// The last picture's width, height, bytes a pixel and the index of its
+// undrawn pixels (-1 for none), as four 32-bit numbers.
+EMSCRIPTEN_KEEPALIVE const std::int32_t* glymr_picture_layout(PageSession* session)
+{
+    const glymr::PagePicture& picture = session->picture;
+    session->layout = {picture.width, picture.height, picture.channels, picture.transparent};
+    return session->layout.data();
+}
+
+// The last picture's grAb chunk, its 8 bytes of data: the sprite's origin.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* glymr_picture_grab(PageSession* session)
+{
+    return session->picture.grab.data();
+}
+
+// The export's 256 colours, 768 8-bit components.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* glymr_export_colours(PageSession* session)
+{
+    return session->export_colours.data();
 }
 
 }  // extern "C"

@@ -4,9 +4,9 @@
 //
 //   glymr-native-frames OUT_DIR FILE [BASE] < KEYS
 //
-// KEYS: one key event a line, as the page sees it: its key name, a tab, its
-// code name, a tab, and three 0/1 flags for Shift, Ctrl and Alt. The first
-// key answers "Press any key...". Writes OUT_DIR/console.txt, the exit status
+// KEYS: one key event a line, as the page sees it: its key name, a tab, and
+// three 0/1 flags for Ctrl, Alt and Meta. The first key the picture takes
+// answers "Press any key...". Writes OUT_DIR/console.txt, the exit status
 // in OUT_DIR/status, and for every frame shown OUT_DIR/frame-NNN.idx (the
 // 64000 palette indices), frame-NNN.pal (the 768 components shown) and
 // frame-NNN.txt (the status line, a line end, its note).
@@ -33,15 +33,13 @@ std::vector<HeadlessDisplay::KeyBatch> read_keys(std::istream& in)
     std::string line;
     while (std::getline(in, line)) {
         std::istringstream fields(line);
-        std::string key, code;
-        int shift = 0, ctrl = 0, alt = 0;
+        std::string key;
+        int ctrl = 0, alt = 0, meta = 0;
         std::getline(fields, key, '\t');
-        std::getline(fields, code, '\t');
-        fields >> shift >> ctrl >> alt;
-        const auto keystroke = glymr::web_keystroke(key, code, {shift != 0, ctrl != 0, alt != 0});
+        fields >> ctrl >> alt >> meta;
+        const auto keystroke = glymr::web_keystroke(key, {ctrl != 0, alt != 0, meta != 0});
         if (!keystroke) continue;  // the page leaves it to the browser too
-        batches.push_back(keystroke->code == 0 ? HeadlessDisplay::KeyBatch{0, keystroke->scan_code}
-                                               : HeadlessDisplay::KeyBatch{keystroke->code});
+        batches.push_back(HeadlessDisplay::KeyBatch{keystroke->code});
     }
     return batches;
 }

@@ -1,0 +1,68 @@
+// The viewer compiled to WebAssembly. It is fetched and compiled once, as
+// the page loads, and every file gets an instance of its own: a module's
+// memory only ever grows, so dropping the instance is what gives a closed
+// file's memory back, and a file still loading when another is chosen
+// leaves nothing behind in the next one's.
+
+const factory = import('./glymr-core.js').then((loaded) => loaded.default);
+const compiled = WebAssembly.compileStreaming(fetch('glymr-core.wasm'));
+
+function bind(core) {
+  const fn = (name, result, args) => core.cwrap(name, result, args);
+  return {
+    core,
+    FS: core.FS,
+    open: fn('glymr_open', 'number', ['string', 'string', 'number']),
+    largest_file: fn('glymr_largest_file', 'number', []),
+    close: fn('glymr_close', null, ['number']),
+    exit_status: fn('glymr_exit_status', 'number', ['number']),
+    console_text: fn('glymr_console', 'string', ['number']),
+    status_text: fn('glymr_status', 'string', ['number']),
+    status_note: fn('glymr_status_note', 'string', ['number']),
+    note_milliseconds: fn('glymr_note_milliseconds', 'number', []),
+    start: fn('glymr_start', 'number', ['number']),
+    key: fn('glymr_key', 'number', ['number', 'string', 'number', 'number', 'number']),
+    go_to: fn('glymr_go_to', 'number', ['number', 'number', 'number']),
+    viewing: fn('glymr_viewing', 'number', ['number']),
+    picture: fn('glymr_picture', 'number', ['number']),
+    palette: fn('glymr_palette', 'number', ['number']),
+    colours: fn('glymr_colours', 'number', ['number']),
+    palette_name: fn('glymr_palette_name', 'string', ['number']),
+    digits_shown: fn('glymr_digits_shown', 'number', ['number']),
+    choose_palette: fn('glymr_choose_palette', 'string', ['number', 'string']),
+    choose_palette_file: fn('glymr_choose_palette_file', 'string', ['number', 'string']),
+    warnings: fn('glymr_warnings', 'string', ['number']),
+    plan_export: fn('glymr_plan_export', 'number', ['number', 'number']),
+    manifest_json: fn('glymr_manifest_json', 'string', ['number']),
+    manifest_csv: fn('glymr_manifest_csv', 'string', ['number']),
+    export_picture: fn('glymr_export_picture', 'number', ['number', 'number']),
+    entries: fn('glymr_entries', 'number', ['number']),
+    grid_picture: fn('glymr_grid_picture', 'number', ['number', 'number']),
+    picture_layout: fn('glymr_picture_layout', 'number', ['number']),
+    picture_grab: fn('glymr_picture_grab', 'number', ['number']),
+    export_colours: fn('glymr_export_colours', 'number', ['number']),
+  };
+}
+
+// A fresh instance of the viewer, once the page's copy of it is compiled.
+export async function new_core() {
+  const [create, module] = await Promise.all([factory, compiled]);
+  const core = await create({
+    instantiateWasm(imports, receive) {
+      WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module));
+      return {};
+    },
+  });
+  return bind(core);
+}
+
+// `length` bytes of the instance's memory at `address`, which the module
+// hands over as a signed number: its memory can grow past 2 GiB.
+export function bytes_at(glymr, address, length) {
+  const start = address >>> 0;
+  return glymr.core.HEAPU8.subarray(start, start + length);
+}
+
+export function words_at(glymr, address, count) {
+  return new Int32Array(glymr.core.HEAPU8.buffer, address >>> 0, count);
+}
