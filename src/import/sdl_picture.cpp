@@ -55,6 +55,26 @@ std::string read_rgba(SDL_Surface& surface, ReadPicture& picture)
     return "";
 }
 
+// The format's own decoder. SDL_image's typed load tells most formats by
+// their content, so a file whose header was checked as one format could be
+// decoded as another (an SVG, at whatever size it gives) past that check.
+SDL_Surface* decode(SDL_RWops* source, PictureFileFormat format)
+{
+    switch (format) {
+    case PictureFileFormat::bmp: return IMG_LoadBMP_RW(source);
+    case PictureFileFormat::gif: return IMG_LoadGIF_RW(source);
+    case PictureFileFormat::pcx: return IMG_LoadPCX_RW(source);
+    case PictureFileFormat::lbm: return IMG_LoadLBM_RW(source);
+    case PictureFileFormat::tga: return IMG_LoadTGA_RW(source);
+    case PictureFileFormat::qoi: return IMG_LoadQOI_RW(source);
+    case PictureFileFormat::webp: return IMG_LoadWEBP_RW(source);
+    case PictureFileFormat::xcf: return IMG_LoadXCF_RW(source);
+    case PictureFileFormat::png: break;
+    }
+    SDL_SetError("no decoder of its own");
+    return nullptr;
+}
+
 }  // namespace
 
 std::string read_sdl_picture(std::span<const std::uint8_t> bytes, PictureFileFormat format, DeclaredSize declared,
@@ -64,7 +84,8 @@ std::string read_sdl_picture(std::span<const std::uint8_t> bytes, PictureFileFor
     if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return name + ": the file is too large";
     SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (source == nullptr) return name + ": " + SDL_GetError();
-    const Surface surface(IMG_LoadTyped_RW(source, 1, name.c_str()));
+    const Surface surface(decode(source, format));
+    SDL_RWclose(source);
     if (!surface) return name + ": " + IMG_GetError();
     if (surface->w < declared.width || surface->h < declared.height)
         return name + ": decoded as " + std::to_string(surface->w) + " x " + std::to_string(surface->h) +
