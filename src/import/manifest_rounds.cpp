@@ -13,9 +13,10 @@ std::string check_manifest_describes(const std::vector<ManifestEntry>& entries, 
     for (const ManifestEntry& entry : entries) {
         if (!entry.data || same_contents(*entry.data, file)) continue;
         const DataIdentity& described = *entry.data;
-        const std::string other_folder =
-            "export " + file.name + " again into a folder of its own (glymr-export " + file.name + " --out FOLDER)";
-        if (described.name != file.name)
+        const bool another = described.name != file.name;
+        const std::string other_folder = "export " + file.name + (another ? "" : " again") +
+                                         " into a folder of its own (glymr-export " + file.name + " --out FOLDER)";
+        if (another)
             return manifest.string() + " describes " + identity_phrase(described) + ", not " + identity_phrase(file) +
                    ": import into " + described.name + ", or " + other_folder;
         return manifest.string() + " describes " + file.name + " as it was (" + std::to_string(described.bytes) +

@@ -122,6 +122,79 @@ INSTANTIATE_TEST_SUITE_P(
                 "FIGHTER_0001.png: its grAb chunk holds 4 bytes, not the 8 of an origin"}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return info.param.name; });
 
+// Every row of the manifest changed by `change`.
+void change_rows(const fs::path& manifest, const std::function<void(nlohmann::json&)>& change)
+{
+    const Bytes bytes = read_file(manifest);
+    nlohmann::json rows = nlohmann::json::parse(bytes.begin(), bytes.end());
+    for (nlohmann::json& row : rows) change(row);
+    const std::string text = rows.dump();
+    write_file(manifest, Bytes(text.begin(), text.end()));
+}
+
+struct DescribedFile {
+    std::string name;
+    std::function<void(const ImportFailure&)> arrange;
+    std::string said;  // how standard error's one line goes on after "describes "; empty when taken
+};
+
+class ManifestOfAFile : public ImportFailure, public ::testing::WithParamInterface<DescribedFile> {};
+
+// A manifest is taken for the bytes it describes, whatever the file is
+// called now; one of another file or version is refused in one line.
+TEST_P(ManifestOfAFile, IsTakenOnlyForTheFileItDescribes)
+{
+    GetParam().arrange(*this);
+    paint_first_pixel({255, 255, 255});
+    const Ran ran = import_to_result();
+    if (GetParam().said.empty()) {
+        EXPECT_EQ(ran.status, IMPORT_WRITTEN) << ran.err;
+        return;
+    }
+    EXPECT_EQ(ran.status, IMPORT_FAILED);
+    // One line: which file the manifest describes, and what to do.
+    EXPECT_TRUE(ran.err.starts_with("glymr-import: " + (pictures() / "manifest.json").string() + " describes " +
+                                    GetParam().said))
+        << ran.err;
+    EXPECT_TRUE(ran.err.ends_with(" into a folder of its own (glymr-export FIGHTER.WC1 --out FOLDER)\n")) << ran.err;
+    EXPECT_EQ(std::count(ran.err.begin(), ran.err.end(), '\n'), 1) << ran.err;
+    EXPECT_FALSE(fs::exists(result()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Identity, ManifestOfAFile,
+    ::testing::Values(
+        DescribedFile{"AnotherFile",
+                      [](const ImportFailure& t) {
+                          change_rows(t.pictures() / "manifest.json", [](nlohmann::json& row) {
+                              row["data_file"] = "OTHER.WC1";
+                              row["data_bytes"] = 9;
+                              row["data_crc32"] = "0000abcd";
+                          });
+                      },
+                      "OTHER.WC1 (9 bytes, CRC-32 0000abcd), not FIGHTER.WC1 ("},
+        DescribedFile{"TheFileChangedSince",
+                      [](const ImportFailure& t) {
+                          Bytes changed = t.original().bytes;
+                          changed.back() ^= 1;
+                          write_file(t.data(), changed);
+                      },
+                      "FIGHTER.WC1 as it was ("},
+        DescribedFile{"TheSameBytesUnderAnotherName",
+                      [](const ImportFailure& t) {
+                          change_rows(t.pictures() / "manifest.json",
+                                      [](nlohmann::json& row) { row["data_file"] = "COPY.WC1"; });
+                      },
+                      ""},
+        DescribedFile{"AnEarlierVersionsManifestThatNamesNoFile",
+                      [](const ImportFailure& t) {
+                          change_rows(t.pictures() / "manifest.json", [](nlohmann::json& row) {
+                              for (const char* column : {"data_file", "data_bytes", "data_crc32"}) row.erase(column);
+                          });
+                      },
+                      ""}),
+    [](const ::testing::TestParamInfo<DescribedFile>& info) { return info.param.name; });
+
 TEST_F(ImportFailure, NearestTakesAColourNotInThePaletteAndCountsIt)
 {
     paint_first_pixel(ODD_COLOUR);

@@ -57,7 +57,9 @@ TEST(ImportOutput, AStopAtAnyMomentLeavesTheOldFileOrTheNewOneAndAWholeBackup)
             stopped_before_the_end = written.interrupted;
 
             const fs::path backup = dir / (a.earlier_backup ? "FIGHTER.WC1.bak.2" : "FIGHTER.WC1.bak");
-            if (a.earlier_backup) EXPECT_EQ(read_file(dir / "FIGHTER.WC1.bak"), earlier);
+            if (a.earlier_backup) {
+                EXPECT_EQ(read_file(dir / "FIGHTER.WC1.bak"), earlier);
+            }
             if (written.interrupted) {
                 EXPECT_EQ(written.problem.rfind(data.string() + ": interrupted; ", 0), 0u) << written.problem;
                 EXPECT_EQ(read_file(real), old_bytes);
