@@ -112,6 +112,9 @@ INSTANTIATE_TEST_SUITE_P(
                     t.edit_manifest("FIGHTER_0000.png", "../FIGHTER.WC1");
                 },
                 "\"picture\" is not a file name"},
+        Refusal{"DataFileChecksumNotHex",
+                [](const ImportFailure& t) { t.edit_manifest("\"data_crc32\": \"", "\"data_crc32\": \"x"); },
+                "manifest row 1 (FIGHTER_0000.png): \"data_crc32\" is not eight hex digits"},
         Refusal{"PictureNotAPicture",
                 [](const ImportFailure& t) { write_file(t.picture(1), {'G', 'I', 'F', '8'}); },
                 "neither a PNG nor a BMP picture"},
