@@ -19,9 +19,11 @@ std::string check_manifest_describes(const std::vector<ManifestEntry>& entries, 
         if (another)
             return manifest.string() + " describes " + identity_phrase(described) + ", not " + identity_phrase(file) +
                    ": import into " + described.name + ", or " + other_folder;
-        return manifest.string() + " describes " + file.name + " as it was (" + std::to_string(described.bytes) +
-               " bytes, CRC-32 " + crc32_text(described.crc32) + "), not as it is now (" + std::to_string(file.bytes) +
-               " bytes, CRC-32 " + crc32_text(file.crc32) + "): the file changed since; " + other_folder;
+        // Changed since the export, or put back from a backup.
+        return manifest.string() + " describes another version of " + file.name + " (" +
+               std::to_string(described.bytes) + " bytes, CRC-32 " + crc32_text(described.crc32) +
+               ") than the one there now (" + std::to_string(file.bytes) + " bytes, CRC-32 " +
+               crc32_text(file.crc32) + "): " + other_folder;
     }
     return "";
 }

@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                           changed.back() ^= 1;
                           write_file(t.data(), changed);
                       },
-                      "FIGHTER.WC1 as it was ("},
+                      "another version of FIGHTER.WC1 ("},
         DescribedFile{"TheSameBytesUnderAnotherName",
                       [](const ImportFailure& t) {
                           change_rows(t.pictures() / "manifest.json",
