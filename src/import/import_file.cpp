@@ -162,8 +162,9 @@ int import_named_file(const ImportOptions& options, const ImportWorld& world, bo
     const std::vector<ManifestRow> described = rows_of_new_file(entries, data.image, image, PositionMap(layout.splices),
                                                                 identify_data_file(written_path, image));
     if (std::string problem = rewrite_manifests(folder, described); !problem.empty())
-        return fail(world, problem + "; it still describes " + options.file +
-                               " as it was: export the new file into a folder of its own before the next round");
+        return fail(world, problem + "; " + written_path + " is written, but the folder may still describe " +
+                               options.file + " as it was: export " + written_path +
+                               " into a folder of its own before the next round");
     return 0;
 }
 

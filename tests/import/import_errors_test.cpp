@@ -198,6 +198,23 @@ INSTANTIATE_TEST_SUITE_P(
                       ""}),
     [](const ::testing::TestParamInfo<DescribedFile>& info) { return info.param.name; });
 
+// The new file stays written; the line says the folder may not describe it.
+TEST_F(ImportFailure, AManifestThatCannotBeRewrittenIsSaidAfterTheFileIsWritten)
+{
+    paint_first_pixel({255, 255, 255});
+    fs::remove(pictures() / "manifest.csv");
+    fs::create_directory(pictures() / "manifest.csv");
+    const Ran ran = import_to_result();
+    EXPECT_EQ(ran.status, IMPORT_FAILED);
+    EXPECT_NE(ran.err.find("cannot write " + (pictures() / "manifest.csv").string() + ": "), std::string::npos)
+        << ran.err;
+    EXPECT_NE(ran.err.find("; " + result().string() + " is written, but the folder may still describe "),
+              std::string::npos)
+        << ran.err;
+    EXPECT_NE(read_file(result()), original_.bytes);
+    EXPECT_TRUE(fs::is_directory(pictures() / "manifest.csv"));
+}
+
 TEST_F(ImportFailure, NearestTakesAColourNotInThePaletteAndCountsIt)
 {
     paint_first_pixel(ODD_COLOUR);
