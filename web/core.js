@@ -32,7 +32,7 @@ function bind(core) {
     choose_palette: fn('glymr_choose_palette', 'string', ['number', 'string']),
     choose_palette_file: fn('glymr_choose_palette_file', 'string', ['number', 'string']),
     warnings: fn('glymr_warnings', 'string', ['number']),
-    plan_export: fn('glymr_plan_export', 'number', ['number', 'number']),
+    plan_export: fn('glymr_plan_export', 'number', ['number', 'number', 'number']),
     manifest_json: fn('glymr_manifest_json', 'string', ['number']),
     manifest_csv: fn('glymr_manifest_csv', 'string', ['number']),
     export_picture: fn('glymr_export_picture', 'number', ['number', 'number']),

@@ -4,6 +4,7 @@
 // calls them.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -84,8 +85,10 @@ std::string choose_page_palette_file(PageSession& session, const std::string& na
 // directory misses too with `scan`), those too large for a picture and
 // those past the exporter's total of pixels left out as the exporter leaves
 // them out, each said on `warned` as the exporter says them; rows of one
-// record share its picture. Gives their number.
-std::size_t plan_page_export(PageSession& session, bool scan);
+// record share its picture. The rows name the data file, of CRC-32 `crc32`
+// when given (the module has no zlib; the page's script computes it), as
+// glymr-export's do. Gives their number.
+std::size_t plan_page_export(PageSession& session, bool scan, std::optional<std::uint32_t> crc32 = std::nullopt);
 
 // The palette the export is in: the one on screen once the viewer runs (a
 // palette file's colours exactly as the file gives them), the file kind's

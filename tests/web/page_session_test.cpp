@@ -133,10 +133,16 @@ TEST_F(PageSessionTest, ExportsThePlanOfTheExporterInThePaletteShown)
     EXPECT_EQ(first.channels, 1) << "indexed, as the exporter writes it";
     EXPECT_EQ(first.pixels.size(), static_cast<std::size_t>(page.exported.front().layout.area()));
 
+    EXPECT_FALSE(page.exported.front().data) << "no data file named without the script's CRC-32";
+
     ASSERT_FALSE(page_key(page, character_key('x')));
     EXPECT_EQ(choose_page_palette(page, "ARM"), "");
-    plan_page_export(page, false);
+    plan_page_export(page, false, 0x1c291ca3);
     EXPECT_EQ(page.exported.front().palette, "ARM");
+    ASSERT_TRUE(page.exported.back().data);
+    EXPECT_EQ(page.exported.back().data->name, "FIGHTER.WC1");
+    EXPECT_EQ(page.exported.back().data->bytes, page.viewer.file.image.size);
+    EXPECT_EQ(page.exported.back().data->crc32, 0x1c291ca3u);
     EXPECT_NE(choose_page_palette(page, "NO-SUCH.PAL"), "");
     EXPECT_EQ(page.display.current_palette(), &ARM) << "a palette that cannot be read changes nothing";
 

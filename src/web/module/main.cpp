@@ -144,9 +144,10 @@ EMSCRIPTEN_KEEPALIVE const char* glymr_warnings(PageSession* session)
     return hand_over(session, session->warned.str());
 }
 
-EMSCRIPTEN_KEEPALIVE int glymr_plan_export(PageSession* session, int scan)
+// `crc32`: of the file's bytes, which the page's script computed as it copied them in.
+EMSCRIPTEN_KEEPALIVE int glymr_plan_export(PageSession* session, int scan, double crc32)
 {
-    return static_cast<int>(glymr::plan_page_export(*session, scan != 0));
+    return static_cast<int>(glymr::plan_page_export(*session, scan != 0, static_cast<std::uint32_t>(crc32)));
 }
 
 EMSCRIPTEN_KEEPALIVE const char* glymr_manifest_json(PageSession* session)
