@@ -254,20 +254,26 @@ TEST_P(EditedInRounds, WorkFromOneFolderAndKeepEveryOldFile)
             SCOPED_TRACE("round " + std::to_string(round + 1));
             const fs::path edited = folder / picture_name(stem(), 1);
             if (edits[round]) save_rgba(edited, edits[round](load_picture(edited)));
-            const fs::path written = in_place ? data : work / ("round" + std::to_string(round + 1) + "_" + GetParam().name);
-            const Ran ran = run_import_args(in_place ? std::vector<std::string>{current.string(), folder.string(), "--in-place"}
-                                                     : std::vector<std::string>{current.string(), folder.string(), "--out", written.string()});
+            const fs::path written =
+                in_place ? data : work / ("round" + std::to_string(round + 1) + "_" + GetParam().name);
+            const Ran ran = run_import_args(
+                in_place ? std::vector<std::string>{current.string(), folder.string(), "--in-place"}
+                         : std::vector<std::string>{current.string(), folder.string(), "--out", written.string()});
             ASSERT_EQ(ran.status, IMPORT_WRITTEN) << ran.err;
             // The grown picture is warned of once: the next rounds' manifest already describes it.
-            if (round > 0) EXPECT_EQ(ran.err, "");
+            if (round > 0) {
+                EXPECT_EQ(ran.err, "");
+            }
             versions.push_back(read_file(written));
             // Nothing edited, nothing changes.
             EXPECT_EQ(versions.back() == versions[round], !edits[round]);
             current = written;
 
-            const Ran exported = run_exporter({written.string(), "--scan", "--out", (work / "check").string(), "--force"});
+            const Ran exported =
+                run_exporter({written.string(), "--scan", "--out", (work / "check").string(), "--force"});
             ASSERT_EQ(exported.status, 0) << exported.err;
-            EXPECT_EQ(rows_without_pictures(folder / "manifest.json"), rows_without_pictures(work / "check" / "manifest.json"));
+            EXPECT_EQ(rows_without_pictures(folder / "manifest.json"),
+                      rows_without_pictures(work / "check" / "manifest.json"));
         }
         if (!in_place) continue;
         // The rounds that wrote something kept their old files; the one that changed nothing made no backup.
