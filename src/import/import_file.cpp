@@ -104,7 +104,7 @@ int import_named_file(const ImportOptions& options, const ImportWorld& world, bo
         return fail(world, file + ": " + problem);
     const DataIdentity identity = identify_data_file(data.path, data.image);
     if (std::string problem = check_manifest_describes(entries, identity, folder / MANIFEST_JSON); !problem.empty())
-        return fail(world, problem);
+        return fail(world, file + ": " + problem);
     PaletteChoice palette;
     if (std::string problem = choose_picture_palette(options.palette, entries, data.detection.kind, world.fs, palette);
         !problem.empty())
@@ -163,7 +163,7 @@ int import_named_file(const ImportOptions& options, const ImportWorld& world, bo
                                                                 identify_data_file(written_path, image));
     if (std::string problem = rewrite_manifests(folder, described); !problem.empty())
         return fail(world, problem + "; " + written_path + " is written, but the folder may still describe " +
-                               options.file + " as it was: export " + written_path +
+                               file + " as it was: export " + written_path +
                                " into a folder of its own before the next round");
     return 0;
 }

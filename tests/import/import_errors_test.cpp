@@ -156,8 +156,8 @@ TEST_P(ManifestOfAFile, IsTakenOnlyForTheFileItDescribes)
     }
     EXPECT_EQ(ran.status, IMPORT_FAILED);
     // One line: which file the manifest describes, and what to do.
-    EXPECT_TRUE(ran.err.starts_with("glymr-import: " + (pictures() / "manifest.json").string() + " describes " +
-                                    GetParam().said))
+    EXPECT_TRUE(ran.err.starts_with("glymr-import: " + data().string() + ": " +
+                                    (pictures() / "manifest.json").string() + " describes " + GetParam().said))
         << ran.err;
     EXPECT_TRUE(ran.err.ends_with(" into a folder of its own (glymr-export FIGHTER.WC1 --out FOLDER)\n")) << ran.err;
     EXPECT_EQ(std::count(ran.err.begin(), ran.err.end(), '\n'), 1) << ran.err;
