@@ -26,7 +26,7 @@ function bind(core) {
     viewing: fn('glymr_viewing', 'number', ['number']),
     picture: fn('glymr_picture', 'number', ['number']),
     palette: fn('glymr_palette', 'number', ['number']),
-    colours: fn('glymr_colours', 'number', ['number']),
+    frame: fn('glymr_frame', 'number', ['number']),
     palette_name: fn('glymr_palette_name', 'string', ['number']),
     digits_shown: fn('glymr_digits_shown', 'number', ['number']),
     choose_palette: fn('glymr_choose_palette', 'string', ['number', 'string']),

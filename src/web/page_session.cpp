@@ -153,6 +153,16 @@ PaletteChoice page_export_palette(const PageSession& session)
     return built_in_palette(palette_name(*shown), *shown);
 }
 
+const PackedPicture& paint_page_frame(PageSession& session, ConversionPath path)
+{
+    // The canvas keeps red in the first byte, where a little-endian 0xAARRGGBB keeps blue.
+    DacColours colours = dac_colours(session.display.shown_palette());
+    for (PackedColour& colour : colours)
+        colour = (colour & 0xFF00FF00u) | (colour >> 16 & 0xFFu) | (colour & 0xFFu) << 16;
+    convert_picture(session.display.picture(), colours, session.frame, path);
+    return session.frame;
+}
+
 const PagePicture& paint_grid_picture(PageSession& session, std::int32_t index)
 {
     PagePicture& out = session.picture;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <sstream>
 
@@ -95,6 +96,32 @@ TEST_F(PageSessionTest, GoingToASpriteOrAnOffsetShowsTheFrameTheKeysThatReachItS
     ASSERT_TRUE(page_go_to(page, -1, 1028));
     EXPECT_EQ(page.display.picture(), native.frames().at(at_offset).pixels);
     EXPECT_EQ(page.display.status_text(), native.statuses().at(at_offset).text);
+}
+
+// The canvas takes each pixel as the bytes red, green, blue, alpha: the
+// frame is the picture shown in its palette's colours, widened to 8 bits.
+TEST_F(PageSessionTest, TheFrameIsThePictureInTheCanvasBytesOfThePaletteShown)
+{
+    PageSession page;
+    open_page_session(page, "FIGHTER.WC1", "");
+    ASSERT_FALSE(start_page_viewer(page));
+    ASSERT_FALSE(page_key(page, character_key('.')));
+    for (const Palette* palette : {&WC1, &ARM}) {
+        page.display.set_palette(*palette);
+        const PackedPicture& frame = paint_page_frame(page);
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(frame.data());
+        const auto widen = [](std::uint8_t component) { return (component & 63) << 2 | (component & 63) >> 4; };
+        std::size_t drawn = 0;
+        for (std::size_t i = 0; i < SCREEN_PIXELS; ++i) {
+            const std::size_t colour = 3 * std::size_t{page.display.picture()[i]};
+            const std::array<int, 4> expected{widen((*palette)[colour]), widen((*palette)[colour + 1]),
+                                              widen((*palette)[colour + 2]), 255};
+            const std::array<int, 4> shown{bytes[4 * i], bytes[4 * i + 1], bytes[4 * i + 2], bytes[4 * i + 3]};
+            ASSERT_EQ(shown, expected) << "pixel " << i;
+            drawn += page.display.picture()[i] != 0;
+        }
+        EXPECT_GT(drawn, 0u) << "a sprite is on screen";
+    }
 }
 
 // The grid's pictures are the export's, in RGBA: the same size, each

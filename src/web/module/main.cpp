@@ -107,11 +107,11 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* glymr_palette(PageSession* session)
     return session->display.shown_palette().data();
 }
 
-// The 256 colours of that palette as the screen shows them, 0xAARRGGBB.
-EMSCRIPTEN_KEEPALIVE const glymr::PackedColour* glymr_colours(PageSession* session)
+// The picture in that palette as the canvas takes it: 320x200 pixels of
+// red, green, blue and alpha.
+EMSCRIPTEN_KEEPALIVE const glymr::PackedColour* glymr_frame(PageSession* session)
 {
-    session->colours = glymr::dac_colours(session->display.shown_palette());
-    return session->colours.data();
+    return glymr::paint_page_frame(*session).data();
 }
 
 // Makes the palette `text` names current: a built-in name (WC1 ... PRIV1,
