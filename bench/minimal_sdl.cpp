@@ -10,7 +10,8 @@
 // viewer is then what the viewer adds on top of that display design. With
 // --cover-display the window is then moved and sized to cover the display,
 // the way the viewer goes fullscreen where no window manager serves it, and
-// the frame is presented again at the new size.
+// the frame is presented again at the new size. X errors are answered as
+// the viewer answers them: the one harmless kind is passed over.
 #include <SDL.h>
 
 #include <array>
@@ -19,6 +20,7 @@
 #include <cstring>
 
 #include "display/window_layout.h"
+#include "display/x_errors.h"
 #include "render/screen.h"
 
 namespace {
@@ -105,6 +107,7 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+    glymr::answer_x_errors();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("SDL_Init");
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};

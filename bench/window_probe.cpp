@@ -7,7 +7,10 @@
 //
 // Prints "first_frame_ms N", with --idle "idle_cpu_percent N", and
 // "exit_status N". The program gets /dev/null for its input and output, so
-// nothing in it waits for a terminal or writes to one.
+// nothing in it waits for a terminal or writes to one. It runs in a process
+// group of its own, which the probe ends whole when the program does not
+// close in time or the probe itself is asked to end: a program started
+// through another (/usr/bin/time) goes with it.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -22,6 +25,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <cstdio>
@@ -63,10 +67,36 @@ std::optional<ProbeOptions> parse_options(int argc, char** argv)
     return options;
 }
 
+// The process group of the program started, for the signal handler; 0
+// while there is none.
+volatile sig_atomic_t started_group = 0;
+
+// Ending the probe ends the program too.
+void end_with_the_program(int signal_number)
+{
+    if (started_group != 0) kill(-started_group, SIGKILL);
+    _exit(128 + signal_number);
+}
+
+void end_the_program(pid_t child)
+{
+    kill(-child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    started_group = 0;
+}
+
 pid_t spawn_quietly(const std::vector<char*>& command)
 {
     const pid_t child = fork();
-    if (child != 0) return child;
+    if (child != 0) {
+        // Set on both sides, so that the group exists whichever runs first.
+        if (child > 0) {
+            setpgid(child, child);
+            started_group = child;
+        }
+        return child;
+    }
+    setpgid(0, 0);
     const int null = open("/dev/null", O_RDWR);
     dup2(null, STDIN_FILENO);
     dup2(null, STDOUT_FILENO);
@@ -275,12 +305,12 @@ std::optional<int> wait_for_exit(pid_t child)
     int status = 0;
     while (child_running(child, status)) {
         if (Clock::now() >= deadline) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
+            end_the_program(child);
             return std::nullopt;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    started_group = 0;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
@@ -304,13 +334,13 @@ int run_probe(const ProbeOptions& options)
     XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
     XSync(x, False);
 
+    for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) std::signal(signal_number, end_with_the_program);
     const Clock::time_point started = Clock::now();
     const pid_t child = spawn_quietly(options.command);
     const std::optional<FirstFrame> frame = wait_for_first_frame(x, damage_event_base, started, child);
     if (!frame) {
         std::fprintf(stderr, "glymr_window_probe: no frame from %s\n", options.command[0]);
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
+        end_the_program(child);
         return 1;
     }
     std::printf("first_frame_ms %.2f\n", frame->milliseconds);

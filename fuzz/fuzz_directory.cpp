@@ -1,10 +1,12 @@
 // Format detection and the image directory on arbitrary bytes under every
 // kind of name detection tells apart, with either answer of the date
 // fallback, under the directory's own work budget or a small one that the
-// walks run out of. Beyond surviving, the walks must give the directory and
-// spend the work that a literal walk under the same budget gives, keep the
-// directory within its 1600 entries, report the count they recorded, and the
-// table walk must list no sprite beyond the end of the file; the tag search
+// walks run out of. Beyond surviving, the walks must give the directory,
+// the stop and the work that a literal walk under the same budget gives (a
+// full directory's chunk search may stop short of work that changes
+// nothing), keep the directory within its 1600 entries, report the count
+// they recorded, and the table walk must list no sprite beyond the end of
+// the file; the tag search
 // must find exactly the tags a plain byte-by-byte scan finds, and searching
 // the ten tags side by side must give the directory that ten searches in
 // turn give. The directory is built on the search path the programs choose;
@@ -94,8 +96,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(std::vector<std::int32_t>(directory->offsets.begin(), directory->offsets.begin() + directory->count) ==
                     literal.offsets,
                 "the walks give the directory of a literal walk under the same budget");
-    fuzz::check(work.entries_read == literal.entries_read && work.tables_stepped == literal.tables_stepped &&
-                    work.stopped() == literal.ran_out,
+    // Once the directory is full, the chunk search may stop short of chunks
+    // whose one table step each could change nothing, as the budget left pays them all.
+    const bool full = directory->count == MAX_IMAGES;
+    fuzz::check(work.entries_read == literal.entries_read && work.stopped() == literal.ran_out &&
+                    (full ? work.tables_stepped <= literal.tables_stepped
+                          : work.tables_stepped == literal.tables_stepped),
                 "the walks spend what a literal walk spends");
     if (detection.kind != KIND_IFF && detection.kind != KIND_SHP) {
         for (std::int32_t i = 0; i < directory->count; ++i) {
@@ -120,7 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         DirectoryWork in_turn{WorkBudget{work.budget.limit}};
         for (std::string_view tag : CHUNK_TAGS) scan_for_tag(image, tag, *one_tag_at_a_time, in_turn);
         fuzz::check(one_tag_at_a_time->count == directory->count && one_tag_at_a_time->offsets == directory->offsets &&
-                        in_turn.budget.spent == work.budget.spent,
+                        in_turn.stopped() == work.stopped() &&
+                        (full ? work.budget.spent <= in_turn.budget.spent : in_turn.budget.spent == work.budget.spent),
                     "the ten tags searched side by side give the directory of ten searches in turn");
         for (SearchPath path : SEARCH_PATHS) {
             if (!processor_runs(path) || path == fastest_search_path()) continue;

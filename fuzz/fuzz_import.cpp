@@ -33,6 +33,7 @@ void check_manifest(std::string_view text)
                            "a picture is a file of the manifest's folder");
         glymr::fuzz::check(entry.width > 0 && entry.height > 0 && entry.offset >= 0,
                            "sizes and offsets are in range");
+        glymr::fuzz::check(!entry.data || entry.data->bytes >= 0, "a data file's size is in range");
     }
 }
 

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/container_writer.h"
@@ -139,6 +140,38 @@ void sample_seeds(const fs::path& samples, const fs::path& corpus)
     }
 }
 
+// An IFF file whose two "SHAP" chunks fill the directory, each one table of
+// 800 entries leading to the chunk's end, and chunks of a later tag behind
+// them: under 8 KiB, so that fuzzing keeps it whole.
+ByteString full_iff_file()
+{
+    const auto add_be32 = [](ByteString& bytes, std::uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+    };
+    const auto add_le32 = [](ByteString& bytes, std::uint32_t value) {
+        for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+    };
+    const auto add_text = [](ByteString& bytes, std::string_view text) {
+        bytes.insert(bytes.end(), text.begin(), text.end());
+    };
+    constexpr std::uint32_t entries = glymr::MAX_IMAGES / 2;
+    constexpr std::uint32_t table_bytes = 4 + 4 * entries;
+    ByteString bytes;
+    add_text(bytes, "FORM");
+    add_be32(bytes, 0);
+    for (int chunk = 0; chunk < 2; ++chunk) {
+        add_text(bytes, "SHAP");
+        add_be32(bytes, table_bytes);
+        for (std::uint32_t word = 0; word <= entries; ++word) add_le32(bytes, table_bytes);
+    }
+    for (int chunk = 0; chunk < 20; ++chunk) {
+        add_text(bytes, "VSHP");
+        add_be32(bytes, 12);
+        for (std::uint32_t word : {12, 8, 0}) add_le32(bytes, word);
+    }
+    return bytes;
+}
+
 void directory_seeds(const fs::path& folder)
 {
     // Setting byte: 0 .IFF, 1 .PAK, 2 .SHP, 3 another name; bit 2 a file of 1991.
@@ -153,6 +186,7 @@ void directory_seeds(const fs::path& folder)
                                                                  {"MFDSTARG", {table}},
                                                                  {"TARGSEEK", {table}}})
                                              .bytes));
+    write_seed(folder, "iff_full", behind({0}, full_iff_file()));
     write_seed(folder, "short", behind({3}, {0x10, 0x00, 0x00}));
 }
 

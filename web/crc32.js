@@ -17,8 +17,9 @@ const TABLES = (() => {
   return tables;
 })();
 
-export function crc32(bytes) {
-  let c = ~0;
+// `before`: the CRC-32 of the bytes before these, to carry it from piece to piece.
+export function crc32(bytes, before = 0) {
+  let c = ~before;
   let i = 0;
   for (const end = bytes.length - 7; i < end; i += 8) {
     const low = c ^ (bytes[i] | (bytes[i + 1] << 8) | (bytes[i + 2] << 16) | (bytes[i + 3] << 24));

@@ -9,11 +9,12 @@ const GRAB_BYTES = 8;
 // Pictures being deflated while the next are painted.
 const IN_FLIGHT = 16;
 
-// `job`: {scan, stem, progress(done, count), cancelled()}. Gives
+// `job`: {scan, stem, crc32 (of the data file, for the manifests),
+// progress(done, count), cancelled()}. Gives
 // {zip, pictures}, zip null when there is nothing to export; or null once
 // `cancelled` says so, after which the session is not touched again.
 export async function export_zip(glymr, session, job) {
-  const count = glymr.plan_export(session, job.scan ? 1 : 0);
+  const count = glymr.plan_export(session, job.scan ? 1 : 0, job.crc32);
   const json = glymr.manifest_json(session);
   const csv = glymr.manifest_csv(session);
   const rows = JSON.parse(json);

@@ -3,6 +3,7 @@
 // the picture drawn on the canvas, snapshots and exports as downloads.
 import { restore_view, write_view } from './address.js';
 import { bytes_at, new_core } from './core.js';
+import { crc32 } from './crc32.js';
 import { export_zip } from './export.js';
 import { make_grid } from './grid.js';
 import { SCREEN_HEIGHT, SCREEN_WIDTH, make_viewer, save_download } from './viewer.js';
@@ -29,6 +30,7 @@ const page = {
   glymr: null,
   session: 0,
   file_name: '',
+  file_crc32: 0,  // of the open file's bytes
   // Bumped by whatever ends a load or an export, which then stops at its next step.
   load: 0,
   export: 0,
@@ -92,10 +94,12 @@ function close_file() {
 // The file into the instance's folder, a slice at a time: the browser may
 // not hand over a file of gigabytes in one piece. A file larger than the
 // loader takes is not copied; an empty one stands in for it. False once
-// another file, a cancel or a close has taken over.
+// another file, a cancel or a close has taken over. The CRC-32 of what was
+// copied goes into the export's manifests, which name their data file.
 async function copy_in(glymr, file, load) {
   const FS = glymr.FS;
   FS.writeFile(file.name, new Uint8Array(0));
+  page.file_crc32 = 0;
   if (file.size > glymr.largest_file()) return true;
   FS.truncate(file.name, file.size);
   const stream = FS.open(file.name, 'r+');
@@ -105,6 +109,7 @@ async function copy_in(glymr, file, load) {
       const slice = new Uint8Array(await file.slice(at, at + COPY_SLICE).arrayBuffer());
       if (load !== page.load) return false;
       FS.write(stream, slice, 0, slice.length, at);
+      page.file_crc32 = crc32(slice, page.file_crc32);
     }
   } finally {
     FS.close(stream);
@@ -213,6 +218,7 @@ async function export_sprites() {
   const result = await export_zip(page.glymr, page.session, {
     scan: element('scan').checked,
     stem,
+    crc32: page.file_crc32,
     progress(done, count) {
       progress.max = count;
       progress.value = done;

@@ -37,32 +37,32 @@ export function save_download(blob, name) {
 export function make_viewer(page, { closed, started, shown }) {
   const screen = element('screen');
   const context = screen.getContext('2d', { alpha: false });
-  const frame = context.createImageData(SCREEN_WIDTH, SCREEN_HEIGHT);
-  const frame_words = new Uint32Array(frame.data.buffer);
   const console_box = element('console');
   const status_line = element('status');
   // The note beside the status line stays up for a while, through later
   // frames without a note of their own too.
   const status = { text: '', note: '', timer: 0 };
 
+  // Most keys leave both texts as they were: rewriting them anyway would
+  // make the browser lay the page out again for every frame.
   function show_console() {
-    console_box.textContent = page.glymr.console_text(page.session);
-    console_box.scrollTop = console_box.scrollHeight;
-    element('warnings').textContent = page.glymr.warnings(page.session);
+    const text = page.glymr.console_text(page.session);
+    if (console_box.textContent !== text) {
+      console_box.textContent = text;
+      console_box.scrollTop = console_box.scrollHeight;
+    }
+    const warnings = page.glymr.warnings(page.session);
+    if (element('warnings').textContent !== warnings) element('warnings').textContent = warnings;
   }
 
-  // The picture through the colours the display widened, as the window shows it.
+  // The picture through the colours the display widened, as the window
+  // shows it: the module converts it, and the canvas copies it straight
+  // out of the module's memory.
   function draw() {
     const glymr = page.glymr;
-    const indices = bytes_at(glymr, glymr.picture(page.session), SCREEN_PIXELS);
-    const packed = new Uint32Array(glymr.core.HEAPU8.buffer, glymr.colours(page.session) >>> 0, 256);
-    const colours = new Uint32Array(256);
-    // 0xAARRGGBB to the bytes R, G, B, A of a little-endian canvas word.
-    for (let i = 0; i < 256; ++i) {
-      const c = packed[i];
-      colours[i] = (c & 0xff00ff00) | ((c >>> 16) & 0xff) | ((c & 0xff) << 16);
-    }
-    for (let i = 0; i < SCREEN_PIXELS; ++i) frame_words[i] = colours[indices[i]];
+    const pixels = bytes_at(glymr, glymr.frame(page.session), SCREEN_PIXELS * 4);
+    const frame = new ImageData(new Uint8ClampedArray(pixels.buffer, pixels.byteOffset, pixels.length),
+                                SCREEN_WIDTH, SCREEN_HEIGHT);
     context.putImageData(frame, 0, 0);
     show_status(glymr.status_text(page.session), glymr.status_note(page.session));
     show_palette(glymr.palette_name(page.session));

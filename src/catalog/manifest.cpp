@@ -49,6 +49,13 @@ Fields fields_of(const ManifestRow& row)
     put(ManifestField::source, std::string(row.source == RecordSource::scan ? "scan" : "directory"));
     put(ManifestField::palette, row.palette);
     put(ManifestField::background, row.background.value_or(0));
+    if (row.data) {
+        put(ManifestField::data_file, row.data->name);
+        put(ManifestField::data_bytes, row.data->bytes);
+        put(ManifestField::data_crc32, crc32_text(row.data->crc32));
+    }
+    for (const ManifestField field : {ManifestField::data_file, ManifestField::data_bytes, ManifestField::data_crc32})
+        fields[static_cast<std::size_t>(field)].missing = !row.data;
     fields[static_cast<std::size_t>(ManifestField::index)].missing = row.source == RecordSource::scan;
     fields[static_cast<std::size_t>(ManifestField::background)].missing = !row.background;
     return fields;

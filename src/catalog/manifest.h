@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/data_identity.h"
 #include "catalog/grab_chunk.h"
 #include "catalog/sprite_picture.h"
 
@@ -27,6 +28,7 @@ struct ManifestRow {
     RecordSource source = RecordSource::directory;
     std::string palette;  // the palette's name, as the command line gives it
     std::optional<std::uint8_t> background;  // the index of undrawn pixels, in a BMP only
+    std::optional<DataIdentity> data;        // the data file the row describes
 };
 
 // Where the record's origin lies in the row's picture, scale included: the
@@ -35,7 +37,8 @@ PictureOrigin picture_origin(const ManifestRow& row);
 
 // The columns of catalog/manifest_fields.h, in its order. The origin, width
 // and height are in the picture's own pixels, scale included; a scan find
-// has no index, a PNG no background. The importer reads them back.
+// has no index, a PNG no background, a row of an unnamed file no data
+// file. The importer reads them back.
 std::string manifest_json(const std::vector<ManifestRow>& rows);
 std::string manifest_csv(const std::vector<ManifestRow>& rows);
 

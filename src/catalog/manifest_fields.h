@@ -12,7 +12,7 @@ namespace glymr {
 
 enum class ManifestField : std::size_t {
     picture, index, offset, end, right, left, top, bottom, origin_x, origin_y,
-    width, height, rows, ended, source, palette, background,
+    width, height, rows, ended, source, palette, background, data_file, data_bytes, data_crc32,
 };
 
 struct FieldSpec {
@@ -26,7 +26,7 @@ struct FieldSpec {
 inline constexpr std::int64_t MAX_U16_FIELD = std::numeric_limits<std::uint16_t>::max();
 inline constexpr std::int64_t MIN_I32_FIELD = std::numeric_limits<std::int32_t>::min();
 
-inline constexpr std::array<FieldSpec, 17> MANIFEST_FIELDS{{
+inline constexpr std::array<FieldSpec, 20> MANIFEST_FIELDS{{
     {"picture", true},
     {"index"},
     {"offset"},
@@ -45,6 +45,11 @@ inline constexpr std::array<FieldSpec, 17> MANIFEST_FIELDS{{
     {"source", true},
     {"palette", true},
     {"background", false, 0, 255},
+    // The data file the rows describe (catalog/data_identity.h), the same
+    // in every row; last, so that the columns before keep their places.
+    {"data_file", true},
+    {"data_bytes", false, 0, std::numeric_limits<std::int64_t>::max()},
+    {"data_crc32", true},
 }};
 
 constexpr const FieldSpec& spec_of(ManifestField field) { return MANIFEST_FIELDS[static_cast<std::size_t>(field)]; }

@@ -69,6 +69,25 @@ private:
     std::string problem_;
 };
 
+// The data file a row describes: all three columns, or none (written
+// before manifests named their file).
+std::string read_identity(const Json& row, ManifestEntry& entry)
+{
+    using F = ManifestField;
+    const auto named = row.find(spec_of(F::data_file).name);
+    if (named == row.end() || named->is_null()) return "";
+    const std::optional<std::string> name = text_field(row, F::data_file);
+    if (!name) return row_name(entry) + ": \"" + name_of(F::data_file) + "\" is not a file name";
+    const std::optional<std::string> crc_text = text_field(row, F::data_crc32);
+    const std::optional<std::uint32_t> crc = crc_text ? crc32_from_text(*crc_text) : std::nullopt;
+    if (!crc) return row_name(entry) + ": \"" + name_of(F::data_crc32) + "\" is not eight hex digits";
+    DataIdentity identity{.name = *name, .crc32 = *crc};
+    RowReader read(row, entry);
+    if (!read.number(F::data_bytes, identity.bytes)) return read.problem();
+    entry.data = std::move(identity);
+    return "";
+}
+
 std::string read_row(const Json& row, ManifestEntry& entry)
 {
     using F = ManifestField;
@@ -97,7 +116,7 @@ std::string read_row(const Json& row, ManifestEntry& entry)
         if (!read.number(F::background, value)) return read.problem();
         entry.background = value;
     }
-    return "";
+    return read_identity(row, entry);
 }
 
 bool known_field(std::string_view name)

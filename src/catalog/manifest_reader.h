@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/data_identity.h"
 #include "render/sprite_walk.h"
 #include "system/file_system.h"
 
@@ -26,6 +27,7 @@ struct ManifestEntry {
     std::int32_t height = 0;
     std::string palette;                    // empty when the manifest names none
     std::optional<std::uint8_t> background; // the index of undrawn pixels in a BMP
+    std::optional<DataIdentity> data;       // absent in a manifest of an earlier version
 };
 
 // The most a manifest may hold: some 120 000 rows of an export, which

@@ -3,7 +3,8 @@
 // ten passes over all of it. The chunks are still walked in tag
 // order: those of the first tag as they are found, those of every later tag
 // held back until the tags before it are done. Once the directory's budget
-// is gone, the searches end too: no chunk found later could be walked.
+// is gone, the searches end too: no chunk found later could be walked; and
+// so they do once the walks are settled (a full directory, budget to spare).
 #include <array>
 #include <cstddef>
 #include <span>
@@ -45,7 +46,8 @@ void scan_for_chunk_tags(const FileImage& image, ImageDirectory& directory, Dire
     std::array<HeldSearch, CHUNK_TAGS.size() - 1> later;
     for (std::size_t t = 0; t < later.size(); ++t) later[t].search.tag = CHUNK_TAGS[t + 1];
 
-    for (std::size_t from = 0; from < size && !work.stopped(); from += STRETCH_BYTES) {
+    const auto searching = [&] { return !work.stopped() && !chunk_walks_settled(image, directory, work); };
+    for (std::size_t from = 0; from < size && searching(); from += STRETCH_BYTES) {
         // The first tag, then every later one still searched with it.
         std::array<TagSearch*, CHUNK_TAGS.size()> searches{&first};
         std::array<HeldSearch*, CHUNK_TAGS.size()> holders{};
@@ -81,7 +83,7 @@ void scan_for_chunk_tags(const FileImage& image, ImageDirectory& directory, Dire
     }
 
     for (HeldSearch& tag : later) {
-        if (work.stopped()) return;
+        if (!searching()) return;
         for (std::size_t i = 0; i < tag.held; ++i) walk_chunk(tag.positions[i]);
         if (tag.left_behind) search_tag_stretch(image, tag.search, tag.left_at, size, walk_chunk, path);
     }

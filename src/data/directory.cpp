@@ -192,4 +192,15 @@ void collect_chunk_offsets(const FileImage& image, std::uint32_t position, Image
     }
 }
 
+bool chunk_walks_settled(const FileImage& image, const ImageDirectory& directory, const DirectoryWork& work)
+{
+    if (!directory_full(directory)) return false;
+    // A match and the byte after it, passed over, come before the next
+    // match of the same tag.
+    const auto size = static_cast<std::uint64_t>(image.size);
+    std::uint64_t most_chunks = 0;
+    for (std::string_view tag : CHUNK_TAGS) most_chunks += size / (tag.size() + 1) + 1;
+    return work.budget.limit - work.budget.spent >= most_chunks;
+}
+
 }  // namespace glymr

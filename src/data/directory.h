@@ -100,4 +100,11 @@ void find_tag_occurrences(const FileImage& image, std::string_view tag,
 void collect_chunk_offsets(const FileImage& image, std::uint32_t position, ImageDirectory& directory,
                            DirectoryWork& work);
 
+// Whether no chunk found from now on can change what the chunk walks give:
+// the directory is full, so a chunk walked takes one table step and no
+// offset, and the budget left pays that step at every place in the file
+// where a chunk tag could stand, so it cannot run out either. The searches
+// stop there, the rest of the file unread.
+bool chunk_walks_settled(const FileImage& image, const ImageDirectory& directory, const DirectoryWork& work);
+
 }  // namespace glymr

@@ -223,8 +223,11 @@ FileExported export_opened_file(const std::string& file, const DataFile& data, c
     // The manifest tells the importer which colours the pictures are in.
     const std::string palette_label =
         world.palette ? world.palette->name : std::string(palette_name(of_kind ? *of_kind : VGA_DEFAULT));
+    // The manifest names the file it describes, for the importer to check.
+    const DataIdentity identity = identify_data_file(data.path, image);
     for (ManifestRow& row : planned) {
         row.palette = palette_label;
+        row.data = identity;
         if (options.format == PictureFormat::bmp) row.background = options.background.value_or(0);
     }
     // Read before the new manifest takes its place.

@@ -12,6 +12,7 @@
 #include "catalog/picture_names.h"
 #include "data/work_budget.h"
 #include "import/import_output.h"
+#include "import/manifest_rounds.h"
 #include "import/import_palette.h"
 #include "import/import_plan.h"
 #include "import/import_report.h"
@@ -101,6 +102,9 @@ int import_named_file(const ImportOptions& options, const ImportWorld& world, bo
     if (std::string problem = read_manifest_file((folder / MANIFEST_JSON).string(), world.fs, entries, manifest_bytes);
         !problem.empty())
         return fail(world, file + ": " + problem);
+    const DataIdentity identity = identify_data_file(data.path, data.image);
+    if (std::string problem = check_manifest_describes(entries, identity, folder / MANIFEST_JSON); !problem.empty())
+        return fail(world, file + ": " + problem);
     PaletteChoice palette;
     if (std::string problem = choose_picture_palette(options.palette, entries, data.detection.kind, world.fs, palette);
         !problem.empty())
@@ -151,6 +155,17 @@ int import_named_file(const ImportOptions& options, const ImportWorld& world, bo
     if (std::string problem = keep_modification_times(options, data, kind); !problem.empty())
         return fail(world, problem);
     world.out.say(changes + "; " + written.written + " written, " + std::to_string(rebuilt.size()) + " bytes\n");
+    // The next round starts from the file just written.
+    FileImage image;
+    image.size = static_cast<std::int32_t>(rebuilt.size());
+    image.data = std::move(rebuilt);
+    const std::string written_path = options.in_place ? data.path : options.out;
+    const std::vector<ManifestRow> described = rows_of_new_file(entries, data.image, image, PositionMap(layout.splices),
+                                                                identify_data_file(written_path, image));
+    if (std::string problem = rewrite_manifests(folder, described); !problem.empty())
+        return fail(world, problem + "; " + written_path + " is written, but the folder may still describe " +
+                               file + " as it was: export " + written_path +
+                               " into a folder of its own before the next round");
     return 0;
 }
 

@@ -33,7 +33,7 @@ inline constexpr std::string_view IMPORT_PROGRAM = "glymr-import";
 // Every option, in the order the usage text gives them.
 inline constexpr CommandLineOption IMPORT_OPTIONS[] = {
     {"--out", "NEWFILE", "write the result to NEWFILE"},
-    {"--in-place", "", "replace DATAFILE, keeping the old one as DATAFILE.bak"},
+    {"--in-place", "", "replace DATAFILE, keeping the old one as DATAFILE.bak (then .bak.2, ...)"},
     {"--palette", "NAME",
      "WC1, WC2, WC3, WC4, ARM, PRIV1, VGA or a palette file\n"
      "(default: the palette the manifest names)"},
@@ -42,7 +42,7 @@ inline constexpr CommandLineOption IMPORT_OPTIONS[] = {
      "COLOUR (#RRGGBB, or index:N) is undrawn in changed\n"
      "pictures saved with no transparency of their own"},
     {"--alpha-threshold", "N", "alpha below N (1..255, default 128) is undrawn"},
-    {"--force", "", "replace NEWFILE or DATAFILE.bak when it exists"},
+    {"--force", "", "replace NEWFILE when it exists (a backup never)"},
     {"--any-name", "",
      "write NEWFILE even when its name makes it read as\n"
      "another kind (verified as named like DATAFILE)"},

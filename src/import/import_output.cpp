@@ -68,6 +68,37 @@ std::filesystem::path with_folder_resolved(const std::filesystem::path& path)
     return std::filesystem::weakly_canonical(folder, ignored) / path.filename();
 }
 
+// The backups of DATAFILE: DATAFILE.bak, the file as it was before the
+// first in-place round, then DATAFILE.bak.2, .bak.3, ... one per later round.
+std::string backup_name(const std::string& data_path, std::uint64_t round)
+{
+    return data_path + ".bak" + (round == 1 ? "" : "." + std::to_string(round));
+}
+
+// The first backup name that nothing holds: each name tried is one more
+// backup there, so the search grows with the backups alone.
+std::string free_backup_name(const std::string& data_path)
+{
+    for (std::uint64_t round = 1;; ++round) {
+        const std::string name = backup_name(data_path, round);
+        std::error_code error;
+        if (std::filesystem::symlink_status(name, error).type() == std::filesystem::file_type::not_found) return name;
+    }
+}
+
+// Whether `replaced`, a link's target, is one of the backups of `data_path`.
+bool is_backup_of(const std::filesystem::path& replaced, const std::string& data_path)
+{
+    const std::filesystem::path first = with_folder_resolved(backup_name(data_path, 1));
+    if (replaced.parent_path() != first.parent_path()) return false;
+    const std::string name = replaced.filename().string();
+    const std::string stem = first.filename().string();
+    if (!name.starts_with(stem)) return false;
+    const std::string round = name.substr(stem.size());
+    return round.empty() ||
+           (round.size() > 1 && round[0] == '.' && round.find_first_not_of("0123456789", 1) == std::string::npos);
+}
+
 OutputOptions kept_as(const struct stat& old)
 {
     OutputOptions options;
@@ -107,15 +138,17 @@ ImportWrite write_in_place(const ImportOptions& options, const std::string& data
         return result;
     }
     const bool through_link = replaced != std::filesystem::path(data_path);
-    const std::string backup = data_path + ".bak";
-    if (through_link && with_folder_resolved(backup) == replaced) {
-        result.problem = shown + " is a link to " + backup + ", its own backup; nothing written";
+    if (through_link && is_backup_of(replaced, data_path)) {
+        result.problem = shown + " is a link to " + replaced.string() + ", one of its own backups; nothing written";
         return result;
     }
+    const std::string backup = free_backup_name(data_path);
     clear_stale_temporaries({backup, replaced}, result.notes);
 
-    const SaveMode mode = options.force ? SaveMode::replace : SaveMode::create_new;
-    const OutputStatus kept = write_in_pieces(backup, old_bytes, mode, kept_as(old), stopped, result.interrupted);
+    // A backup is never replaced, --force or not: the name was free, and
+    // one that appeared meanwhile is kept.
+    const OutputStatus kept =
+        write_in_pieces(backup, old_bytes, SaveMode::create_new, kept_as(old), stopped, result.interrupted);
     if (!kept.ok()) {
         result.problem = result.interrupted ? shown + ": interrupted; nothing written"
                                             : failure(backup, kept) + "; " + data_path + " left as it was";
@@ -130,8 +163,8 @@ ImportWrite write_in_place(const ImportOptions& options, const std::string& data
         note_what_changed(shown, replaced, old, result.notes);
         return result;
     }
-    // A copy made only for this run goes with it; one --force replaced was a copy of the same bytes.
-    if (mode == SaveMode::create_new) std::filesystem::remove(backup, error);
+    // The copy was made only for this run.
+    std::filesystem::remove(backup, error);
     result.problem = result.interrupted ? shown + ": interrupted; it is left as it was"
                                         : failure(replaced.string(), status) + "; it is left as it was";
     return result;

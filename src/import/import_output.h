@@ -25,8 +25,9 @@ struct ImportWrite {
 };
 
 // Writes `bytes` to --out, or over `data_path` after its old bytes
-// `old_bytes` went to DATAFILE.bak (beside the name given, also when that
-// is a link). `stopped` is asked between two pieces of a file (and before
+// `old_bytes` went to a new backup beside the name given (also when that is
+// a link): DATAFILE.bak the first time, then DATAFILE.bak.2, .bak.3, ...;
+// no backup is ever replaced. `stopped` is asked between two pieces of a file (and before
 // each file): once it says a stop signal came, the file being written is
 // not, nor anything after it.
 ImportWrite write_result(const ImportOptions& options, const std::string& data_path,

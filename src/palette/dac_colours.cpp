@@ -7,6 +7,9 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
 
 namespace glymr {
 
@@ -42,6 +45,35 @@ void convert_plain(const VisiblePicture& picture, const DacColours& colours, Pac
         std::memcpy(to + at, pairs, sizeof pairs);
     }
 }
+
+#if defined(__wasm_simd128__)
+// Four pixels from lane FIRST on, each looked up as on the plain path.
+template <int FIRST>
+[[gnu::always_inline]] inline v128_t four_colours(v128_t indices, const DacColours& colours)
+{
+    return wasm_u32x4_make(colours[wasm_u8x16_extract_lane(indices, FIRST)],
+                           colours[wasm_u8x16_extract_lane(indices, FIRST + 1)],
+                           colours[wasm_u8x16_extract_lane(indices, FIRST + 2)],
+                           colours[wasm_u8x16_extract_lane(indices, FIRST + 3)]);
+}
+
+// 16 pixels a step in a module built for WebAssembly's 128-bit lanes: the
+// indices taken in one load and four colours stored at once, where the
+// plain path loads every index and stores two colours at a time. There is
+// no lookup of a whole table across lanes to do more.
+void convert_16_lanes(const VisiblePicture& picture, const DacColours& colours, PackedPicture& out)
+{
+    static_assert(SCREEN_PIXELS % 16 == 0);
+    PackedColour* to = out.data();
+    for (std::size_t at = 0; at < picture.size(); at += 16, to += 16) {
+        const v128_t indices = wasm_v128_load(picture.data() + at);
+        wasm_v128_store(to, four_colours<0>(indices, colours));
+        wasm_v128_store(to + 4, four_colours<4>(indices, colours));
+        wasm_v128_store(to + 8, four_colours<8>(indices, colours));
+        wasm_v128_store(to + 12, four_colours<12>(indices, colours));
+    }
+}
+#endif
 
 #if defined(__x86_64__)
 constexpr std::size_t LANES = 64;
@@ -107,23 +139,42 @@ __attribute__((target("avx512bw,avx512vbmi"))) void convert_64_lanes(const Visib
 
 std::string_view path_name(ConversionPath path)
 {
-    return path == ConversionPath::avx512_vbmi ? "avx512_vbmi" : "plain";
+    switch (path) {
+    case ConversionPath::wasm_simd128: return "wasm_simd128";
+    case ConversionPath::avx512_vbmi: return "avx512_vbmi";
+    case ConversionPath::plain: break;
+    }
+    return "plain";
 }
 
 bool processor_runs(ConversionPath path)
 {
-    if (path == ConversionPath::plain) return true;
-#if defined(__x86_64__)
-    return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
+    switch (path) {
+    case ConversionPath::plain: return true;
+    case ConversionPath::wasm_simd128:
+#if defined(__wasm_simd128__)
+        return true;
 #else
-    return false;
+        return false;
 #endif
+    case ConversionPath::avx512_vbmi:
+#if defined(__x86_64__)
+        return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
+#else
+        return false;
+#endif
+    }
+    return false;
 }
 
 ConversionPath fastest_conversion_path()
 {
-    static const ConversionPath fastest =
-        processor_runs(ConversionPath::avx512_vbmi) ? ConversionPath::avx512_vbmi : ConversionPath::plain;
+    static const ConversionPath fastest = [] {
+        ConversionPath widest = ConversionPath::plain;
+        for (ConversionPath path : CONVERSION_PATHS)
+            if (processor_runs(path)) widest = path;
+        return widest;
+    }();
     return fastest;
 }
 
@@ -133,6 +184,12 @@ void convert_picture(const VisiblePicture& picture, const DacColours& colours, P
 #if defined(__x86_64__)
     if (path == ConversionPath::avx512_vbmi) {
         convert_64_lanes(picture, colours, out);
+        return;
+    }
+#endif
+#if defined(__wasm_simd128__)
+    if (path == ConversionPath::wasm_simd128) {
+        convert_16_lanes(picture, colours, out);
         return;
     }
 #endif

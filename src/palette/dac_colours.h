@@ -28,12 +28,15 @@ DacColours dac_colours(const Palette& palette);
 using VisiblePicture = std::array<std::uint8_t, SCREEN_PIXELS>;
 using PackedPicture = std::array<PackedColour, SCREEN_PIXELS>;
 
-// The ways of converting, each giving the same picture: `plain`, a lookup
-// for each pixel, on every processor; `avx512_vbmi`, 64 pixels a step, where
+// The ways of converting, each giving the same picture, narrowest first:
+// `plain`, a lookup for each pixel, on every processor; `wasm_simd128`, the
+// same lookups 16 pixels a step, in the web page's module, which is built
+// for WebAssembly's 128-bit lanes; `avx512_vbmi`, 64 pixels a step, where
 // the processor permutes bytes across 64 lanes (AVX-512 VBMI).
-enum class ConversionPath { plain, avx512_vbmi };
+enum class ConversionPath { plain, wasm_simd128, avx512_vbmi };
 
-inline constexpr std::array<ConversionPath, 2> CONVERSION_PATHS{ConversionPath::plain, ConversionPath::avx512_vbmi};
+inline constexpr std::array<ConversionPath, 3> CONVERSION_PATHS{ConversionPath::plain, ConversionPath::wasm_simd128,
+                                                                ConversionPath::avx512_vbmi};
 
 std::string_view path_name(ConversionPath path);
 bool processor_runs(ConversionPath path);

@@ -1,6 +1,7 @@
 #include "web/page_session.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "app/help_text.h"
 #include "app/status_line.h"
@@ -99,7 +100,7 @@ std::string choose_page_palette_file(PageSession& session, const std::string& na
     return "";
 }
 
-std::size_t plan_page_export(PageSession& session, bool scan)
+std::size_t plan_page_export(PageSession& session, bool scan, std::optional<std::uint32_t> crc32)
 {
     session.exported.clear();
     if (session.closed) return 0;
@@ -117,9 +118,14 @@ std::size_t plan_page_export(PageSession& session, bool scan)
     if (scan_work.stopped()) session.errors.say(session.file + ": " + scan_stop_message(scan_work) + "\n");
     if (walk_work.stopped()) session.errors.say(session.file + ": " + walk_stop_message(walk_work) + "\n");
     // The page paints what the exporter would write, within the same total of pixels.
+    std::optional<DataIdentity> identity;
+    if (crc32)
+        identity = DataIdentity{std::filesystem::path(viewer.file.path).filename().string(), viewer.file.image.size,
+                                *crc32};
     const auto take = [&](const ManifestRow& row) {
         session.exported.push_back(row);
         session.exported.back().palette = palette;
+        session.exported.back().data = identity;
     };
     PictureSteps steps;
     steps.take = [&](std::size_t, const ManifestRow& row) {
@@ -145,6 +151,16 @@ PaletteChoice page_export_palette(const PageSession& session)
         shown = of_kind != nullptr && !session.viewing ? of_kind : &VGA_DEFAULT;
     }
     return built_in_palette(palette_name(*shown), *shown);
+}
+
+const PackedPicture& paint_page_frame(PageSession& session, ConversionPath path)
+{
+    // The canvas keeps red in the first byte, where a little-endian 0xAARRGGBB keeps blue.
+    DacColours colours = dac_colours(session.display.shown_palette());
+    for (PackedColour& colour : colours)
+        colour = (colour & 0xFF00FF00u) | (colour >> 16 & 0xFFu) | (colour & 0xFFu) << 16;
+    convert_picture(session.display.picture(), colours, session.frame, path);
+    return session.frame;
 }
 
 const PagePicture& paint_grid_picture(PageSession& session, std::int32_t index)

@@ -4,6 +4,7 @@
 // calls them.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "catalog/grab_chunk.h"
 #include "catalog/manifest.h"
 #include "catalog/record_walks.h"
+#include "palette/dac_colours.h"
 #include "web/page_file_system.h"
 
 namespace glymr {
@@ -46,7 +48,7 @@ struct PageSession {
     PagePicture picture;                // the last picture of the export
     std::array<std::int32_t, 4> layout{};  // its layout, as handed to the page
     std::string text;                   // the last text handed to the page
-    DacColours colours{};               // the last colours handed to the page
+    PackedPicture frame{};              // the last frame painted for the canvas
     WideColours export_colours{};       // the export's palette, as the last plan took it
     WalkWork grid_walks;                // what the grid's pictures may walk, linear in the file
 };
@@ -84,13 +86,20 @@ std::string choose_page_palette_file(PageSession& session, const std::string& na
 // directory misses too with `scan`), those too large for a picture and
 // those past the exporter's total of pixels left out as the exporter leaves
 // them out, each said on `warned` as the exporter says them; rows of one
-// record share its picture. Gives their number.
-std::size_t plan_page_export(PageSession& session, bool scan);
+// record share its picture. The rows name the data file, of CRC-32 `crc32`
+// when given (the module has no zlib; the page's script computes it), as
+// glymr-export's do. Gives their number.
+std::size_t plan_page_export(PageSession& session, bool scan, std::optional<std::uint32_t> crc32 = std::nullopt);
 
 // The palette the export is in: the one on screen once the viewer runs (a
 // palette file's colours exactly as the file gives them), the file kind's
 // before, the mode's defaults for an unrecognised file.
 PaletteChoice page_export_palette(const PageSession& session);
+
+// The picture on screen in its colours as the canvas takes them: each pixel
+// four bytes, red, green, blue and alpha, converted as the native window's
+// frames are, on `path`, which must be one the processor runs.
+const PackedPicture& paint_page_frame(PageSession& session, ConversionPath path = fastest_conversion_path());
 
 // The picture of directory entry `index` for the page's grid: RGBA rows in
 // the colours on screen, undrawn pixels transparent. None (0 x 0) when the

@@ -22,8 +22,10 @@ std::vector<ManifestRow> two_rows()
     listed.layout.max_y = 0;
     listed.scale = 3;
     listed.palette = "WC1";
+    listed.data = DataIdentity{"FIGHTER.WC1", 6512, 0x1c291ca3};
 
     ManifestRow found = listed;
+    found.data.reset();
     found.picture = "A \"quoted\", name.png";
     found.index = -1;
     found.offset = 54;
@@ -37,24 +39,25 @@ TEST(Manifest, CsvHasOneRowPerPictureWithScaledPlacesAndNoIndexForScanFinds)
 {
     EXPECT_EQ(manifest_csv(two_rows()),
               "picture,index,offset,end,right,left,top,bottom,origin_x,origin_y,width,height,rows,ended,source,palette,"
-              "background\n"
-              "THRUST_0000.png,0,24,54,2,1,1,0,3,3,12,6,2,normal,directory,WC1,\n"
-              "\"A \"\"quoted\"\", name.png\",,54,60,2,1,1,0,3,3,12,6,2,cut,scan,WC1,7\n");
+              "background,data_file,data_bytes,data_crc32\n"
+              "THRUST_0000.png,0,24,54,2,1,1,0,3,3,12,6,2,normal,directory,WC1,,FIGHTER.WC1,6512,1c291ca3\n"
+              "\"A \"\"quoted\"\", name.png\",,54,60,2,1,1,0,3,3,12,6,2,cut,scan,WC1,7,,,\n");
 }
 
 TEST(Manifest, JsonHasTheSameColumns)
 {
-    EXPECT_EQ(manifest_json(two_rows()),
-              "[\n"
-              "  {\"picture\": \"THRUST_0000.png\", \"index\": 0, \"offset\": 24, \"end\": 54, \"right\": 2, "
-              "\"left\": 1, \"top\": 1, \"bottom\": 0, \"origin_x\": 3, \"origin_y\": 3, \"width\": 12, "
-              "\"height\": 6, \"rows\": 2, \"ended\": \"normal\", \"source\": \"directory\", \"palette\": \"WC1\", "
-              "\"background\": null},\n"
-              "  {\"picture\": \"A \\\"quoted\\\", name.png\", \"index\": null, \"offset\": 54, \"end\": 60, "
-              "\"right\": 2, \"left\": 1, \"top\": 1, \"bottom\": 0, \"origin_x\": 3, \"origin_y\": 3, \"width\": 12, "
-              "\"height\": 6, \"rows\": 2, \"ended\": \"cut\", \"source\": \"scan\", \"palette\": \"WC1\", "
-              "\"background\": 7}\n"
-              "]\n");
+    EXPECT_EQ(
+        manifest_json(two_rows()),
+        "[\n"
+        "  {\"picture\": \"THRUST_0000.png\", \"index\": 0, \"offset\": 24, \"end\": 54, \"right\": 2, "
+        "\"left\": 1, \"top\": 1, \"bottom\": 0, \"origin_x\": 3, \"origin_y\": 3, \"width\": 12, "
+        "\"height\": 6, \"rows\": 2, \"ended\": \"normal\", \"source\": \"directory\", \"palette\": \"WC1\", "
+        "\"background\": null, \"data_file\": \"FIGHTER.WC1\", \"data_bytes\": 6512, \"data_crc32\": \"1c291ca3\"},\n"
+        "  {\"picture\": \"A \\\"quoted\\\", name.png\", \"index\": null, \"offset\": 54, \"end\": 60, "
+        "\"right\": 2, \"left\": 1, \"top\": 1, \"bottom\": 0, \"origin_x\": 3, \"origin_y\": 3, \"width\": 12, "
+        "\"height\": 6, \"rows\": 2, \"ended\": \"cut\", \"source\": \"scan\", \"palette\": \"WC1\", "
+        "\"background\": 7, \"data_file\": null, \"data_bytes\": null, \"data_crc32\": null}\n"
+        "]\n");
 }
 
 TEST(Manifest, AnyNameGivesValidJsonAndTheCsvKeepsItsBytes)

@@ -44,6 +44,42 @@ Bytes two_chunks()
     return bytes;
 }
 
+constexpr std::uint32_t HALF_DIRECTORY = MAX_IMAGES / 2;
+constexpr std::uint32_t CHUNKS_AFTER_FULL = 20;
+
+// Two "SHAP" chunks of one table of 800 entries each, which fill the
+// directory, then 20 "VSHP" chunks of one sprite each that a walk would
+// step to after it filled.
+Bytes full_then_more_chunks()
+{
+    Bytes bytes = {'F', 'O', 'R', 'M', 0, 0, 0, 0};
+    constexpr std::uint32_t table_bytes = 4 + 4 * HALF_DIRECTORY;
+    for (int chunk = 0; chunk < 2; ++chunk) {
+        append_text(bytes, "SHAP");
+        const Bytes length = {0, 0, table_bytes >> 8, table_bytes & 0xFF};
+        bytes.insert(bytes.end(), length.begin(), length.end());
+        // Each entry leads to the end of the table, where the chunk ends.
+        for (std::uint32_t word = 0; word <= HALF_DIRECTORY; ++word) {
+            const Bytes entry = le_words({table_bytes});
+            bytes.insert(bytes.end(), entry.begin(), entry.end());
+        }
+    }
+    for (std::uint32_t chunk = 0; chunk < CHUNKS_AFTER_FULL; ++chunk) {
+        append_text(bytes, "VSHP");
+        const Bytes length_and_table = {0, 0, 0, 12, 12, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0};
+        bytes.insert(bytes.end(), length_and_table.begin(), length_and_table.end());
+    }
+    return bytes;
+}
+
+Offsets full_directory_of_two_chunks()
+{
+    const auto table_bytes = static_cast<std::int32_t>(4 + 4 * HALF_DIRECTORY);
+    Offsets offsets(HALF_DIRECTORY, 16 + table_bytes);
+    offsets.resize(MAX_IMAGES, 16 + table_bytes + 8 + table_bytes);
+    return offsets;
+}
+
 struct BudgetCase {
     std::string name;
     Bytes bytes;
@@ -85,7 +121,18 @@ INSTANTIATE_TEST_SUITE_P(
         BudgetCase{"IffCutBeforeItsSecondTableEntries", iff_file(), KIND_IFF, 4, {32, 36}, 2, 2, true},
         BudgetCase{"IffCutInsideItsFirstTable", iff_file(), KIND_IFF, 2, {}, 1, 1, true},
         BudgetCase{"LaterChunksWalkNothing", two_chunks(), KIND_IFF, 2, {24}, 1, 1, true},
-        BudgetCase{"BothChunks", two_chunks(), KIND_IFF, 4, {24, 44}, 2, 2, false}),
+        BudgetCase{"BothChunks", two_chunks(), KIND_IFF, 4, {24, 44}, 2, 2, false},
+        // Full, with the budget to step to every chunk the file could hold:
+        // the search stops there. With less, it goes on, and the budget may
+        // run out on the chunks behind, as it would without the stop.
+        BudgetCase{"FullWithBudgetToSpare", full_then_more_chunks(), KIND_IFF, 1 << 24,
+                   full_directory_of_two_chunks(), MAX_IMAGES, 2, false},
+        BudgetCase{"FullWithJustEnoughForTheLaterChunks", full_then_more_chunks(), KIND_IFF,
+                   MAX_IMAGES + 2 + CHUNKS_AFTER_FULL, full_directory_of_two_chunks(), MAX_IMAGES,
+                   2 + CHUNKS_AFTER_FULL, false},
+        BudgetCase{"FullAndOutOfBudgetOnTheLaterChunks", full_then_more_chunks(), KIND_IFF,
+                   MAX_IMAGES + 2 + CHUNKS_AFTER_FULL - 1, full_directory_of_two_chunks(), MAX_IMAGES,
+                   2 + CHUNKS_AFTER_FULL - 1, true}),
     [](const auto& info) { return info.param.name; });
 
 struct CraftedFile {

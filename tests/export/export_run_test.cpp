@@ -68,12 +68,15 @@ TEST_F(ExportRun, WritesAPictureForEveryDirectoryEntryAndTheManifests)
     ASSERT_EQ(csv.size(), 1 + fighter_.sprite_offsets.size());
     for (std::size_t i = 0; i < fighter_.sprite_offsets.size(); ++i) {
         const std::vector<std::string> row = fields_of(csv[i + 1]);
-        ASSERT_EQ(row.size(), 17u);
+        ASSERT_EQ(row.size(), 20u);
         EXPECT_EQ(row[0], "FIGHTER_000" + std::to_string(i) + ".png");
         EXPECT_EQ(row[1], std::to_string(i));
         EXPECT_EQ(row[2], std::to_string(fighter_.sprite_offsets[i]));
         EXPECT_EQ(row[13], "normal");
         EXPECT_EQ(row[14], "directory");
+        // The data file the rows describe.
+        EXPECT_EQ(row[17], std::filesystem::path(file()).filename().string());
+        EXPECT_EQ(row[18], std::to_string(std::filesystem::file_size(file())));
         const testing::StoredPng png = testing::read_png(out() / row[0]);
         EXPECT_EQ(png.error, "");
         EXPECT_EQ(std::to_string(png.width), row[10]);

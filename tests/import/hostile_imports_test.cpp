@@ -158,9 +158,9 @@ std::vector<HostileImport> hostile_imports()
          },
          {},
          1,
-         "glymr-import: OTHER.WC1: manifest row 1 (FIGHTER_0000.png) does not match the file: the record at offset "
-         "32 is another; 6 more rows do not match the file (--verbose names each)\n"
-         "glymr-import: OTHER.WC1: nothing written\n"},
+         "glymr-import: OTHER.WC1: FIGHTER/manifest.json describes FIGHTER.WC1 (10654 bytes, CRC-32 1c11eca3), not "
+         "OTHER.WC1 (11380 bytes, CRC-32 870cee7a): import into FIGHTER.WC1, or export OTHER.WC1 into a folder of its "
+         "own (glymr-export OTHER.WC1 --out FOLDER)\n"},
         {"a picture that is a FIFO",
          [](const TempDir& dir) {
              plant_picture(dir, [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0644), 0); });
@@ -251,7 +251,7 @@ std::vector<HostileImport> hostile_imports()
          {},
          1,
          "glymr-import: FIGHTER.WC1: manifest row 33 (big_0032.png): the manifest asks for more work than any export "
-         "of this file (553728256 record bytes and pixels); no more rows are read\n" +
+         "of this file (553739296 record bytes and pixels); no more rows are read\n" +
              NOTHING_WRITTEN},
     };
 }

@@ -112,6 +112,9 @@ INSTANTIATE_TEST_SUITE_P(
                     t.edit_manifest("FIGHTER_0000.png", "../FIGHTER.WC1");
                 },
                 "\"picture\" is not a file name"},
+        Refusal{"DataFileChecksumNotHex",
+                [](const ImportFailure& t) { t.edit_manifest("\"data_crc32\": \"", "\"data_crc32\": \"x"); },
+                "manifest row 1 (FIGHTER_0000.png): \"data_crc32\" is not eight hex digits"},
         Refusal{"PictureNotAPicture",
                 [](const ImportFailure& t) { write_file(t.picture(1), {'G', 'I', 'F', '8'}); },
                 "FIGHTER_0001.png: not a picture in a format read here (PNG, BMP, GIF, PCX, LBM, TGA, QOI, WebP, XCF)"},
@@ -121,6 +124,96 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "FIGHTER_0001.png: its grAb chunk holds 4 bytes, not the 8 of an origin"}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return info.param.name; });
+
+// Every row of the manifest changed by `change`.
+void change_rows(const fs::path& manifest, const std::function<void(nlohmann::json&)>& change)
+{
+    const Bytes bytes = read_file(manifest);
+    nlohmann::json rows = nlohmann::json::parse(bytes.begin(), bytes.end());
+    for (nlohmann::json& row : rows) change(row);
+    const std::string text = rows.dump();
+    write_file(manifest, Bytes(text.begin(), text.end()));
+}
+
+struct DescribedFile {
+    std::string name;
+    std::function<void(const ImportFailure&)> arrange;
+    std::string said;  // how standard error's one line goes on after "describes "; empty when taken
+};
+
+class ManifestOfAFile : public ImportFailure, public ::testing::WithParamInterface<DescribedFile> {};
+
+// A manifest is taken for the bytes it describes, whatever the file is
+// called now; one of another file or version is refused in one line.
+TEST_P(ManifestOfAFile, IsTakenOnlyForTheFileItDescribes)
+{
+    GetParam().arrange(*this);
+    paint_first_pixel({255, 255, 255});
+    const Ran ran = import_to_result();
+    if (GetParam().said.empty()) {
+        EXPECT_EQ(ran.status, IMPORT_WRITTEN) << ran.err;
+        return;
+    }
+    EXPECT_EQ(ran.status, IMPORT_FAILED);
+    // One line: which file the manifest describes, and what to do.
+    EXPECT_TRUE(ran.err.starts_with("glymr-import: " + data().string() + ": " +
+                                    (pictures() / "manifest.json").string() + " describes " + GetParam().said))
+        << ran.err;
+    EXPECT_TRUE(ran.err.ends_with(" into a folder of its own (glymr-export FIGHTER.WC1 --out FOLDER)\n")) << ran.err;
+    EXPECT_EQ(std::count(ran.err.begin(), ran.err.end(), '\n'), 1) << ran.err;
+    EXPECT_FALSE(fs::exists(result()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Identity, ManifestOfAFile,
+    ::testing::Values(
+        DescribedFile{"AnotherFile",
+                      [](const ImportFailure& t) {
+                          change_rows(t.pictures() / "manifest.json", [](nlohmann::json& row) {
+                              row["data_file"] = "OTHER.WC1";
+                              row["data_bytes"] = 9;
+                              row["data_crc32"] = "0000abcd";
+                          });
+                      },
+                      "OTHER.WC1 (9 bytes, CRC-32 0000abcd), not FIGHTER.WC1 ("},
+        DescribedFile{"TheFileChangedSince",
+                      [](const ImportFailure& t) {
+                          Bytes changed = t.original().bytes;
+                          changed.back() ^= 1;
+                          write_file(t.data(), changed);
+                      },
+                      "another version of FIGHTER.WC1 ("},
+        DescribedFile{"TheSameBytesUnderAnotherName",
+                      [](const ImportFailure& t) {
+                          change_rows(t.pictures() / "manifest.json",
+                                      [](nlohmann::json& row) { row["data_file"] = "COPY.WC1"; });
+                      },
+                      ""},
+        DescribedFile{"AnEarlierVersionsManifestThatNamesNoFile",
+                      [](const ImportFailure& t) {
+                          change_rows(t.pictures() / "manifest.json", [](nlohmann::json& row) {
+                              for (const char* column : {"data_file", "data_bytes", "data_crc32"}) row.erase(column);
+                          });
+                      },
+                      ""}),
+    [](const ::testing::TestParamInfo<DescribedFile>& info) { return info.param.name; });
+
+// The new file stays written; the line says the folder may not describe it.
+TEST_F(ImportFailure, AManifestThatCannotBeRewrittenIsSaidAfterTheFileIsWritten)
+{
+    paint_first_pixel({255, 255, 255});
+    fs::remove(pictures() / "manifest.csv");
+    fs::create_directory(pictures() / "manifest.csv");
+    const Ran ran = import_to_result();
+    EXPECT_EQ(ran.status, IMPORT_FAILED);
+    EXPECT_NE(ran.err.find("cannot write " + (pictures() / "manifest.csv").string() + ": "), std::string::npos)
+        << ran.err;
+    EXPECT_NE(ran.err.find("; " + result().string() + " is written, but the folder may still describe "),
+              std::string::npos)
+        << ran.err;
+    EXPECT_NE(read_file(result()), original_.bytes);
+    EXPECT_TRUE(fs::is_directory(pictures() / "manifest.csv"));
+}
 
 TEST_F(ImportFailure, NearestTakesAColourNotInThePaletteAndCountsIt)
 {
@@ -159,21 +252,28 @@ TEST_F(ImportFailure, OutNeverReplacesAFileWithoutForce)
     EXPECT_EQ(read_file(result()), original_.bytes);
 }
 
-TEST_F(ImportFailure, InPlaceKeepsTheOldFileAsBakAndRefusesAnExistingOne)
+// The original survives every round: each later one keeps its old file
+// beside it under the next free name, --force or not.
+TEST_F(ImportFailure, InPlaceKeepsTheOriginalAsBakAndEveryLaterOldFileBesideIt)
 {
-    paint_first_pixel({255, 255, 255});
     const std::vector<std::string> in_place{data().string(), pictures().string(), "--in-place"};
-    ASSERT_EQ(run_import_args(in_place).status, IMPORT_WRITTEN);
-    EXPECT_EQ(read_file(dir_ / "FIGHTER.WC1.bak"), original_.bytes);
-    const Bytes edited = read_file(data());
-    EXPECT_NE(edited, original_.bytes);
-
-    // Once more on the old file, whose copy is still there.
-    write_file(data(), original_.bytes);
-    const Ran again = run_import_args(in_place);
-    EXPECT_EQ(again.status, IMPORT_FAILED);
-    EXPECT_NE(again.err.find("FIGHTER.WC1.bak already exists"), std::string::npos) << again.err;
-    EXPECT_EQ(read_file(data()), original_.bytes);
+    std::vector<Bytes> versions{original_.bytes};
+    const std::vector<std::vector<std::string>> rounds{
+        in_place, in_place, {in_place[0], in_place[1], in_place[2], "--force"}};
+    for (std::size_t round = 0; round < rounds.size(); ++round) {
+        SCOPED_TRACE("round " + std::to_string(round + 1));
+        paint_first_pixel(round == 1 ? std::array<std::uint8_t, 3>{0, 0, 0}
+                                     : std::array<std::uint8_t, 3>{255, 255, 255});
+        const Ran ran = run_import_args(rounds[round]);
+        ASSERT_EQ(ran.status, IMPORT_WRITTEN) << ran.err;
+        const std::string backup = "FIGHTER.WC1.bak" + (round == 0 ? "" : "." + std::to_string(round + 1));
+        EXPECT_NE(ran.out.find("the old one kept as " + (dir_ / backup).string() + ")"), std::string::npos) << ran.out;
+        versions.push_back(read_file(data()));
+        EXPECT_NE(versions.back(), versions[round]);
+        for (std::size_t kept = 0; kept <= round; ++kept)
+            EXPECT_EQ(read_file(dir_ / ("FIGHTER.WC1.bak" + (kept == 0 ? "" : "." + std::to_string(kept + 1)))),
+                      versions[kept]);
+    }
 }
 
 struct InPlace {
@@ -263,26 +363,27 @@ std::vector<InPlace> in_place_cases()
          },
          IMPORT_WRITTEN, "removed 2 temporary files that a killed run left in ",
          [=](const ImportFailure& f) { EXPECT_EQ(read_file(backup(f)), f.original().bytes); }},
-        {"a FIFO as the backup", true,
-         [=](const ImportFailure& f) { ASSERT_EQ(mkfifo(backup(f).c_str(), 0600), 0); }, IMPORT_FAILED,
-         ".bak: not a regular file, so never written into nor replaced; ",
-         [=](const ImportFailure& f) {
-             untouched(f);
-             EXPECT_TRUE(fs::is_fifo(backup(f)));
-         }},
-        {"a folder as the backup", true, [=](const ImportFailure& f) { fs::create_directory(backup(f)); },
-         IMPORT_FAILED, ".bak: Is a directory; ",
-         [=](const ImportFailure& f) {
-             untouched(f);
-             EXPECT_TRUE(fs::is_directory(backup(f)));
-         }},
-        {"a link to a device as the backup", true,
-         [=](const ImportFailure& f) { fs::create_symlink("/dev/null", backup(f)); }, IMPORT_WRITTEN,
-         "(the old one kept as ",
+        // Whatever holds the name DATAFILE.bak stays as it is; the backup takes the next name.
+        {"a FIFO as the backup", true, [=](const ImportFailure& f) { ASSERT_EQ(mkfifo(backup(f).c_str(), 0600), 0); },
+         IMPORT_WRITTEN, ".bak.2)",
          [=](const ImportFailure& f) {
              edited(f.data(), f);
-             EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(backup(f))));
-             EXPECT_EQ(read_file(backup(f)), f.original().bytes);
+             EXPECT_TRUE(fs::is_fifo(backup(f)));
+             EXPECT_EQ(read_file(backup(f) + ".2"), f.original().bytes);
+         }},
+        {"a folder as the backup", true, [=](const ImportFailure& f) { fs::create_directory(backup(f)); },
+         IMPORT_WRITTEN, ".bak.2)",
+         [=](const ImportFailure& f) {
+             edited(f.data(), f);
+             EXPECT_TRUE(fs::is_directory(backup(f)));
+             EXPECT_EQ(read_file(backup(f) + ".2"), f.original().bytes);
+         }},
+        {"a link to a device as the backup", true,
+         [=](const ImportFailure& f) { fs::create_symlink("/dev/null", backup(f)); }, IMPORT_WRITTEN, ".bak.2)",
+         [=](const ImportFailure& f) {
+             edited(f.data(), f);
+             EXPECT_TRUE(fs::is_symlink(backup(f)));
+             EXPECT_EQ(read_file(backup(f) + ".2"), f.original().bytes);
              EXPECT_TRUE(fs::is_character_file("/dev/null"));
          }},
         {"a link to its own backup", true,
@@ -292,6 +393,17 @@ std::vector<InPlace> in_place_cases()
          },
          IMPORT_FAILED, " is a link to ",
          [=](const ImportFailure& f) { EXPECT_EQ(read_file(backup(f)), f.original().bytes); }},
+        {"a link to a later backup", true,
+         [=](const ImportFailure& f) {
+             write_file(backup(f), {'o', 'l', 'd'});
+             fs::rename(f.data(), backup(f) + ".2");
+             fs::create_symlink("FIGHTER.WC1.bak.2", f.data());
+         },
+         IMPORT_FAILED, ", one of its own backups; nothing written",
+         [=](const ImportFailure& f) {
+             untouched(f);
+             EXPECT_EQ(read_file(backup(f)), (Bytes{'o', 'l', 'd'}));
+         }},
     };
 }
 

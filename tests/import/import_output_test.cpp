@@ -23,7 +23,7 @@ Bytes bytes_of(std::uint8_t seed)
 struct Arrangement {
     std::string description;
     bool force;
-    bool earlier_backup;  // a FIGHTER.WC1.bak of other bytes stands there already
+    bool earlier_backup;  // a FIGHTER.WC1.bak of other bytes stands there already, and stays
     bool through_link;    // FIGHTER.WC1 is a link to real/FIGHTER.WC1
 };
 
@@ -33,7 +33,7 @@ TEST(ImportOutput, AStopAtAnyMomentLeavesTheOldFileOrTheNewOneAndAWholeBackup)
     const Bytes new_bytes = bytes_of(2);
     const Bytes earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
     for (const Arrangement& a : std::vector<Arrangement>{{"a new backup", false, false, false},
-                                                         {"an earlier backup replaced", true, true, false},
+                                                         {"an earlier backup kept, --force or not", true, true, false},
                                                          {"through a link", false, false, true}}) {
         bool stopped_before_the_end = true;
         for (int moment = 0; stopped_before_the_end; ++moment) {
@@ -56,17 +56,16 @@ TEST(ImportOutput, AStopAtAnyMomentLeavesTheOldFileOrTheNewOneAndAWholeBackup)
                 write_result(options, data.string(), old_bytes, new_bytes, [&] { return checks++ >= moment; });
             stopped_before_the_end = written.interrupted;
 
-            const fs::path backup = dir / "FIGHTER.WC1.bak";
+            const fs::path backup = dir / (a.earlier_backup ? "FIGHTER.WC1.bak.2" : "FIGHTER.WC1.bak");
+            if (a.earlier_backup) {
+                EXPECT_EQ(read_file(dir / "FIGHTER.WC1.bak"), earlier);
+            }
             if (written.interrupted) {
                 EXPECT_EQ(written.problem.rfind(data.string() + ": interrupted; ", 0), 0u) << written.problem;
                 EXPECT_EQ(read_file(real), old_bytes);
                 // Nothing new is left beside the data file: a backup made
                 // for this run goes with it.
                 EXPECT_EQ(names_in(dir.path()), names_before);
-                if (a.earlier_backup) {
-                    const Bytes kept = read_file(backup);
-                    EXPECT_TRUE(kept == earlier || kept == old_bytes);
-                }
             } else {
                 EXPECT_EQ(written.problem, "");
                 EXPECT_EQ(read_file(real), new_bytes);

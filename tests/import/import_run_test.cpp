@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "data/iff_tree.h"
 #include "import/import_fixtures.h"
 
@@ -217,6 +219,72 @@ TEST_P(EditedSprite, ShowsTheEditAndLeavesEveryOtherSpriteAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, EditedSprite, ::testing::ValuesIn(every_kind()), kind_case_name);
 INSTANTIATE_TEST_SUITE_P(SampleFiles, EditedSprite, ::testing::ValuesIn(sample_files()), kind_case_name);
+
+// ---- editing in rounds -------------------------------------------------------
+
+// The rows of a manifest without their picture names, which the importer
+// keeps as the user's and the exporter takes from the file's name.
+nlohmann::json rows_without_pictures(const fs::path& manifest)
+{
+    const Bytes bytes = read_file(manifest);
+    nlohmann::json rows = nlohmann::json::parse(bytes.begin(), bytes.end());
+    for (nlohmann::json& row : rows) row.erase("picture");
+    return rows;
+}
+
+class EditedInRounds : public KindTest {};
+
+// Three rounds from one folder: a sprite grown (its table rebuilt, the
+// records behind it moved), then no edit, then one pixel; each round's
+// manifest describes the file just written as glymr-export would, and in
+// place the original stays DATAFILE.bak, the later old files beside it.
+TEST_P(EditedInRounds, WorkFromOneFolderAndKeepEveryOldFile)
+{
+    for (const bool in_place : {false, true}) {
+        SCOPED_TRACE(in_place ? "--in-place" : "--out");
+        TempDir work;
+        const fs::path data = work / GetParam().name;
+        write_file(data, original_.bytes);
+        const fs::path folder = work / "pictures";
+        ASSERT_EQ(run_exporter({data.string(), "--scan", "--out", folder.string()}).status, 0);
+        const std::vector<std::function<ReadPicture(ReadPicture)>> edits{grown, {}, one_pixel_changed};
+        std::vector<Bytes> versions{original_.bytes};
+        fs::path current = data;
+        for (std::size_t round = 0; round < edits.size(); ++round) {
+            SCOPED_TRACE("round " + std::to_string(round + 1));
+            const fs::path edited = folder / picture_name(stem(), 1);
+            if (edits[round]) save_rgba(edited, edits[round](load_picture(edited)));
+            const fs::path written =
+                in_place ? data : work / ("round" + std::to_string(round + 1) + "_" + GetParam().name);
+            const Ran ran = run_import_args(
+                in_place ? std::vector<std::string>{current.string(), folder.string(), "--in-place"}
+                         : std::vector<std::string>{current.string(), folder.string(), "--out", written.string()});
+            ASSERT_EQ(ran.status, IMPORT_WRITTEN) << ran.err;
+            // The grown picture is warned of once: the next rounds' manifest already describes it.
+            if (round > 0) {
+                EXPECT_EQ(ran.err, "");
+            }
+            versions.push_back(read_file(written));
+            // Nothing edited, nothing changes.
+            EXPECT_EQ(versions.back() == versions[round], !edits[round]);
+            current = written;
+
+            const Ran exported =
+                run_exporter({written.string(), "--scan", "--out", (work / "check").string(), "--force"});
+            ASSERT_EQ(exported.status, 0) << exported.err;
+            EXPECT_EQ(rows_without_pictures(folder / "manifest.json"),
+                      rows_without_pictures(work / "check" / "manifest.json"));
+        }
+        if (!in_place) continue;
+        // The rounds that wrote something kept their old files; the one that changed nothing made no backup.
+        EXPECT_EQ(read_file(work / (GetParam().name + ".bak")), versions[0]);
+        EXPECT_EQ(read_file(work / (GetParam().name + ".bak.2")), versions[2]);
+        EXPECT_FALSE(fs::exists(work / (GetParam().name + ".bak.3")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, EditedInRounds, ::testing::ValuesIn(every_kind()), kind_case_name);
+INSTANTIATE_TEST_SUITE_P(SampleFiles, EditedInRounds, ::testing::ValuesIn(sample_files()), kind_case_name);
 
 }  // namespace
 }  // namespace glymr::testing

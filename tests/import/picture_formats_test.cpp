@@ -184,6 +184,17 @@ void paint_a_square(const fs::path& picture_path)
     save_rgba(picture_path, picture);
 }
 
+// glymr-import with `args`, reading `folder`, whose manifest is then put back
+// as the export wrote it: the import rewrites it to describe the file it
+// wrote, and each import here starts from the export of the original.
+Ran import_from_the_export(const std::vector<std::string>& args, const fs::path& folder)
+{
+    const Bytes manifest = read_file(folder / "manifest.json");
+    Ran ran = run_import_args(args);
+    write_file(folder / "manifest.json", manifest);
+    return ran;
+}
+
 class FormatRoundTrip : public ::testing::TestWithParam<KindCase> {
 protected:
     void SetUp() override
@@ -210,7 +221,7 @@ protected:
         const fs::path result = dir_ / (folder.filename().string() + "_" + GetParam().name);
         std::vector<std::string> args{data().string(), folder.string(), "--out", result.string()};
         args.insert(args.end(), options.begin(), options.end());
-        const Ran ran = run_import_args(args);
+        const Ran ran = import_from_the_export(args, folder);
         if (ran.status != IMPORT_WRITTEN) throw std::runtime_error(ran.err);
         return read_file(result);
     }
@@ -301,7 +312,8 @@ TEST_P(ScaledExport, GoesBackABlockAPixel)
     const Bytes original = GetParam().make().bytes;
     write_file(data, original);
     const auto import_from = [&](const fs::path& folder, const std::string& name) {
-        return run_import_args({data.string(), folder.string(), "--out", (dir / (name + "_" + GetParam().name)).string()});
+        return import_from_the_export(
+            {data.string(), folder.string(), "--out", (dir / (name + "_" + GetParam().name)).string()}, folder);
     };
     ASSERT_EQ(run_exporter({data.string(), "--out", (dir / "own_size").string()}).status, 0);
     const std::string picture =

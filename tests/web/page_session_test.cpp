@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <sstream>
 
@@ -97,6 +98,32 @@ TEST_F(PageSessionTest, GoingToASpriteOrAnOffsetShowsTheFrameTheKeysThatReachItS
     EXPECT_EQ(page.display.status_text(), native.statuses().at(at_offset).text);
 }
 
+// The canvas takes each pixel as the bytes red, green, blue, alpha: the
+// frame is the picture shown in its palette's colours, widened to 8 bits.
+TEST_F(PageSessionTest, TheFrameIsThePictureInTheCanvasBytesOfThePaletteShown)
+{
+    PageSession page;
+    open_page_session(page, "FIGHTER.WC1", "");
+    ASSERT_FALSE(start_page_viewer(page));
+    ASSERT_FALSE(page_key(page, character_key('.')));
+    for (const Palette* palette : {&WC1, &ARM}) {
+        page.display.set_palette(*palette);
+        const PackedPicture& frame = paint_page_frame(page);
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(frame.data());
+        const auto widen = [](std::uint8_t component) { return (component & 63) << 2 | (component & 63) >> 4; };
+        std::size_t drawn = 0;
+        for (std::size_t i = 0; i < SCREEN_PIXELS; ++i) {
+            const std::size_t colour = 3 * std::size_t{page.display.picture()[i]};
+            const std::array<int, 4> expected{widen((*palette)[colour]), widen((*palette)[colour + 1]),
+                                              widen((*palette)[colour + 2]), 255};
+            const std::array<int, 4> shown{bytes[4 * i], bytes[4 * i + 1], bytes[4 * i + 2], bytes[4 * i + 3]};
+            ASSERT_EQ(shown, expected) << "pixel " << i;
+            drawn += page.display.picture()[i] != 0;
+        }
+        EXPECT_GT(drawn, 0u) << "a sprite is on screen";
+    }
+}
+
 // The grid's pictures are the export's, in RGBA: the same size, each
 // drawn pixel in its colour; none for an entry the directory lacks.
 TEST_F(PageSessionTest, TheGridsPicturesAreTheExportsInTheColoursOnScreen)
@@ -133,10 +160,16 @@ TEST_F(PageSessionTest, ExportsThePlanOfTheExporterInThePaletteShown)
     EXPECT_EQ(first.channels, 1) << "indexed, as the exporter writes it";
     EXPECT_EQ(first.pixels.size(), static_cast<std::size_t>(page.exported.front().layout.area()));
 
+    EXPECT_FALSE(page.exported.front().data) << "no data file named without the script's CRC-32";
+
     ASSERT_FALSE(page_key(page, character_key('x')));
     EXPECT_EQ(choose_page_palette(page, "ARM"), "");
-    plan_page_export(page, false);
+    plan_page_export(page, false, 0x1c291ca3);
     EXPECT_EQ(page.exported.front().palette, "ARM");
+    ASSERT_TRUE(page.exported.back().data);
+    EXPECT_EQ(page.exported.back().data->name, "FIGHTER.WC1");
+    EXPECT_EQ(page.exported.back().data->bytes, page.viewer.file.image.size);
+    EXPECT_EQ(page.exported.back().data->crc32, 0x1c291ca3u);
     EXPECT_NE(choose_page_palette(page, "NO-SUCH.PAL"), "");
     EXPECT_EQ(page.display.current_palette(), &ARM) << "a palette that cannot be read changes nothing";
 

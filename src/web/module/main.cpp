@@ -107,11 +107,11 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* glymr_palette(PageSession* session)
     return session->display.shown_palette().data();
 }
 
-// The 256 colours of that palette as the screen shows them, 0xAARRGGBB.
-EMSCRIPTEN_KEEPALIVE const glymr::PackedColour* glymr_colours(PageSession* session)
+// The picture in that palette as the canvas takes it: 320x200 pixels of
+// red, green, blue and alpha.
+EMSCRIPTEN_KEEPALIVE const glymr::PackedColour* glymr_frame(PageSession* session)
 {
-    session->colours = glymr::dac_colours(session->display.shown_palette());
-    return session->colours.data();
+    return glymr::paint_page_frame(*session).data();
 }
 
 // Makes the palette `text` names current: a built-in name (WC1 ... PRIV1,
@@ -144,9 +144,10 @@ EMSCRIPTEN_KEEPALIVE const char* glymr_warnings(PageSession* session)
     return hand_over(session, session->warned.str());
 }
 
-EMSCRIPTEN_KEEPALIVE int glymr_plan_export(PageSession* session, int scan)
+// `crc32`: of the file's bytes, which the page's script computed as it copied them in.
+EMSCRIPTEN_KEEPALIVE int glymr_plan_export(PageSession* session, int scan, double crc32)
 {
-    return static_cast<int>(glymr::plan_page_export(*session, scan != 0));
+    return static_cast<int>(glymr::plan_page_export(*session, scan != 0, static_cast<std::uint32_t>(crc32)));
 }
 
 EMSCRIPTEN_KEEPALIVE const char* glymr_manifest_json(PageSession* session)
