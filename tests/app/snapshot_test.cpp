@@ -93,7 +93,7 @@ TEST(Snapshot, AllThousandNamesTakenWritesNothingAndSaysSo)
 {
     TempDir dir;
     for (int n = 0; n < 1000; ++n) {
-        char name[16];
+        char name[32];
         std::snprintf(name, sizeof name, "AB%03d.BMP", n);
         testing::write_file(dir / name, {});
     }

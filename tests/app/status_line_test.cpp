@@ -85,7 +85,7 @@ TEST_P(StatusLines, SayWhatTheFrameShows)
     TempDir dir;
     if (c.folder == Folder::all_names_taken) {
         for (int n = 0; n < 1000; ++n) {
-            char name[16];
+            char name[32];
             std::snprintf(name, sizeof name, "AB%03d.BMP", n);
             testing::write_file(dir / name, {});
         }
