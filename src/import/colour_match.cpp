@@ -159,16 +159,18 @@ bool has_own_transparency(const ReadPicture& read, const ColourChoice& choice)
 bool same_as_exported(const IndexedPicture& picture, const ReadPicture& read, const ColourChoice& choice)
 {
     const SpritePicture& original = choice.original;
-    if (picture.width != original.width || picture.height != original.height) return false;
+    std::size_t drawn_on_picture = 0;
     for (std::size_t at = 0; at < picture.pixels.size(); ++at) {
-        const bool drawn = original.drawn[at] != 0;
+        const std::optional<std::uint8_t> index = original_index(choice, read, at);
+        if (index) ++drawn_on_picture;
         if (read.bmp) {
-            if (picture.pixels[at] != (drawn ? original.pixels[at] : choice.background)) return false;
-        } else if (picture.drawn[at] != drawn || (drawn && picture.pixels[at] != original.pixels[at])) {
+            if (picture.pixels[at] != index.value_or(choice.background)) return false;
+        } else if (picture.drawn[at] != index.has_value() || (index && picture.pixels[at] != *index)) {
             return false;
         }
     }
-    return true;
+    // Nothing the record draws may be cut off the picture.
+    return drawn_on_picture == static_cast<std::size_t>(std::count(original.drawn.begin(), original.drawn.end(), 1));
 }
 
 }  // namespace glymr

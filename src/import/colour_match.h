@@ -43,10 +43,10 @@ MatchedPicture match_colours(const ReadPicture& read, const ColourChoice& choice
 // or a BMP's background index), the key left aside.
 bool has_own_transparency(const ReadPicture& read, const ColourChoice& choice);
 
-// Whether `picture` is what the export wrote for `original`: the same
-// size, and for a PNG the same pixels drawn with the same indices; for a
-// BMP every pixel's index, the undrawn ones in the background index. The
-// origins are the caller's to compare.
+// Whether `picture` shows what the record draws, each around its own origin
+// (the choice's two), whatever margins either has: for a PNG the same pixels
+// drawn with the same indices and none more; for a BMP every pixel's index,
+// those the record does not draw in the background index.
 bool same_as_exported(const IndexedPicture& picture, const ReadPicture& read, const ColourChoice& choice);
 
 }  // namespace glymr

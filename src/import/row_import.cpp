@@ -85,6 +85,41 @@ void keep_declared_area(ByteString& record, const SpriteHeader& header, PictureO
     }
 }
 
+// A changed picture that holds the record's own box around its origin and
+// more (an aligned picture, a sheet's cell, a canvas grown) is cut before it
+// is encoded: to that box, grown to hold every pixel drawn beyond it, so that
+// the record keeps its declared area where nothing is drawn beyond it and
+// margins of nothing drawn are left out. `origin` moves with the cut.
+void cut_to_sprite(IndexedPicture& picture, PictureOrigin& origin, const SpriteLayout& layout)
+{
+    std::int64_t left = std::int64_t{origin.x} - layout.origin_x();
+    std::int64_t top = std::int64_t{origin.y} - layout.origin_y();
+    std::int64_t right = left + layout.width() - 1;
+    std::int64_t bottom = top + layout.height() - 1;
+    if (left < 0 || top < 0 || right >= picture.width || bottom >= picture.height) return;
+    for (std::int32_t y = 0; y < picture.height; ++y)
+        for (std::int32_t x = 0; x < picture.width; ++x)
+            if (picture.drawn[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) +
+                              static_cast<std::size_t>(x)]) {
+                left = std::min<std::int64_t>(left, x);
+                right = std::max<std::int64_t>(right, x);
+                top = std::min<std::int64_t>(top, y);
+                bottom = std::max<std::int64_t>(bottom, y);
+            }
+    const auto width = static_cast<std::int32_t>(right - left + 1);
+    const auto height = static_cast<std::int32_t>(bottom - top + 1);
+    IndexedPicture cut = blank_picture(width, height);
+    for (std::int32_t y = 0; y < height; ++y)
+        for (std::int32_t x = 0; x < width; ++x) {
+            const auto from = static_cast<std::size_t>((top + y) * picture.width + left + x);
+            const auto to = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+            cut.pixels[to] = picture.pixels[from];
+            cut.drawn[to] = picture.drawn[from];
+        }
+    picture = std::move(cut);
+    origin = {static_cast<std::int32_t>(origin.x - left), static_cast<std::int32_t>(origin.y - top)};
+}
+
 std::string place(PictureOrigin origin)
 {
     return "(" + std::to_string(origin.x) + ", " + std::to_string(origin.y) + ")";
@@ -103,12 +138,12 @@ PictureOrigin chosen_origin(const ReadPicture& read, const ManifestEntry& entry,
     return *read.origin;
 }
 
-// The words a changed picture is worth: a canvas resized around an origin
-// left where it was, a box drawn over whole, and a sprite larger than the screen.
-void warn_of_changes(const ManifestEntry& entry, const SpriteLayout& layout, const SpritePicture& original,
-                     RowResult& result)
+// The words a changed picture is worth, before it is cut: a canvas resized
+// around an origin left where it was, a box drawn over whole, and (once the
+// record is encoded) a sprite larger than the screen.
+void warn_of_picture(const ManifestEntry& entry, const SpriteLayout& layout, const SpritePicture& original,
+                     const IndexedPicture& picture, RowResult& result)
 {
-    const IndexedPicture& picture = result.picture;
     if ((picture.width != layout.width() || picture.height != layout.height()) &&
         result.origin == PictureOrigin{layout.origin_x(), layout.origin_y()})
         result.warnings.push_back(shown_name(entry.picture) + ": now " + std::to_string(picture.width) + " x " +
@@ -120,6 +155,10 @@ void warn_of_changes(const ManifestEntry& entry, const SpriteLayout& layout, con
         std::find(original.drawn.begin(), original.drawn.end(), 0) != original.drawn.end())
         result.warnings.push_back(shown_name(entry.picture) +
                                   ": drawn over its whole box: was its background flattened? see --transparent");
+}
+
+void warn_of_record(const ManifestEntry& entry, RowResult& result)
+{
     FileImage record;
     record.data = result.record;
     record.size = static_cast<std::int32_t>(record.data.size());
@@ -210,10 +249,9 @@ void finish_row(const ManifestEntry& entry, const ImportContext& context, RowRes
                         .picture_origin = result.origin,
                         .original_origin = exported};
     MatchedPicture matched = match_colours(read, choice);
-    // A moved origin moves the sprite, whatever its pixels.
-    const auto unchanged = [&] {
-        return matched.problem.empty() && result.origin == exported && same_as_exported(matched.picture, read, choice);
-    };
+    // Compared around the origins: a moved origin moves the sprite, whatever
+    // its pixels, and margins of nothing drawn change nothing.
+    const auto unchanged = [&] { return matched.problem.empty() && same_as_exported(matched.picture, read, choice); };
     if (unchanged()) return;
     // The key stands in for the transparency of a picture saved without any;
     // a picture that is the export's without it stays as it is.
@@ -226,15 +264,18 @@ void finish_row(const ManifestEntry& entry, const ImportContext& context, RowRes
 
     result.changed = true;
     result.nearest = matched.nearest;
+    warn_of_picture(entry, layout, original, matched.picture, result);
+    if (read.width != layout.width() || read.height != layout.height())
+        cut_to_sprite(matched.picture, result.origin, layout);
     try {
         result.record = encode_sprite(matched.picture, result.origin.x, result.origin.y);
     } catch (const std::invalid_argument& error) {
         return fail(RowTrouble::unencodable, error.what());
     }
-    if (read.width == layout.width() && read.height == layout.height())
+    if (matched.picture.width == layout.width() && matched.picture.height == layout.height())
         keep_declared_area(result.record, layout.header, exported, result.origin);
     result.picture = std::move(matched.picture);
-    warn_of_changes(entry, layout, original, result);
+    warn_of_record(entry, result);
 }
 
 }  // namespace glymr
