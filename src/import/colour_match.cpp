@@ -17,14 +17,6 @@ std::uint32_t rgb_code(const std::uint8_t* rgb) { return std::uint32_t{rgb[0]} <
 
 std::uint32_t entry_key(const WideColours& colours, std::size_t index) { return rgb_code(&colours[3 * index]); }
 
-// Whether the picture's own palette lists exactly the export's colours, so
-// that its indices already are the palette's.
-bool palette_is_the_exports(const ReadPicture& read, const WideColours& colours)
-{
-    if (!read.indexed || read.palette.empty() || read.palette.size() > colours.size()) return false;
-    return std::equal(read.palette.begin(), read.palette.end(), colours.begin());
-}
-
 std::string hex_colour(const std::uint8_t* rgb)
 {
     std::array<char, 8> text{};
@@ -100,19 +92,27 @@ bool own_transparent(const ReadPicture& read, const ColourChoice& choice, std::s
     return read.bmp ? read.indices[at] == choice.background : read.rgba[RGBA_BYTES * at + 3] < choice.alpha_threshold;
 }
 
-// An index names the pixels of that index in a picture whose indices are
-// kept, and the palette's colour of it in any other.
 bool keyed(const ReadPicture& read, const ColourChoice& choice, bool keep_indices, std::size_t at)
 {
-    if (choice.key == nullptr) return false;
-    const ColourKey& key = *choice.key;
-    if (key.by_index && keep_indices) return read.indices[at] == key.index;
-    const std::uint8_t* rgb = &read.rgba[RGBA_BYTES * at];
-    const std::uint8_t* wanted = key.by_index ? &choice.colours[3 * std::size_t{key.index}] : key.rgb.data();
-    return std::equal(rgb, rgb + 3, wanted);
+    return choice.key != nullptr && is_key_colour(read, *choice.key, choice.colours, keep_indices, at);
 }
 
 }  // namespace
+
+bool palette_is_the_exports(const ReadPicture& read, const WideColours& colours)
+{
+    if (!read.indexed || read.palette.empty() || read.palette.size() > colours.size()) return false;
+    return std::equal(read.palette.begin(), read.palette.end(), colours.begin());
+}
+
+bool is_key_colour(const ReadPicture& read, const ColourKey& key, const WideColours& colours, bool keep_indices,
+                   std::size_t at)
+{
+    if (key.by_index && keep_indices) return read.indices[at] == key.index;
+    const std::uint8_t* rgb = &read.rgba[RGBA_BYTES * at];
+    const std::uint8_t* wanted = key.by_index ? &colours[3 * std::size_t{key.index}] : key.rgb.data();
+    return std::equal(rgb, rgb + 3, wanted);
+}
 
 MatchedPicture match_colours(const ReadPicture& read, const ColourChoice& choice)
 {

@@ -33,6 +33,16 @@ struct MatchedPicture {
     std::string problem;       // empty when every pixel found its index
 };
 
+// Whether the picture's own palette lists exactly the export's colours, so
+// that its indices already are the palette's and are kept.
+bool palette_is_the_exports(const ReadPicture& read, const WideColours& colours);
+
+// Whether pixel `at` of `read` is the key's: an index names the pixels of
+// that index in a picture whose indices are kept, and the palette's colour
+// of it in any other.
+bool is_key_colour(const ReadPicture& read, const ColourKey& key, const WideColours& colours, bool keep_indices,
+                   std::size_t at);
+
 // Pixels of alpha below the threshold, a BMP's background
 // index, or the key's colour are not drawn; every other pixel is drawn with
 // its index. Where several indices share a colour, the one the record has at

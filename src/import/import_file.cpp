@@ -11,6 +11,7 @@
 #include "catalog/picture_budget.h"
 #include "catalog/picture_names.h"
 #include "data/work_budget.h"
+#include "import/frame_pictures.h"
 #include "import/import_output.h"
 #include "import/manifest_rounds.h"
 #include "import/import_palette.h"
@@ -77,6 +78,18 @@ bool read_rows(const std::vector<ManifestEntry>& entries, const ImportContext& c
     return true;
 }
 
+// Without a folder named, the one glymr-export makes for the file; the one
+// of the sheet or animation that gives the pictures.
+std::filesystem::path pictures_folder(const ImportOptions& options, const std::string& file)
+{
+    const std::string& frames = options.sheet.empty() ? options.gif : options.sheet;
+    if (!frames.empty()) {
+        const std::filesystem::path beside = std::filesystem::path(frames).parent_path();
+        return beside.empty() ? "." : beside;
+    }
+    return options.folder.empty() ? own_folder_name(file) : options.folder;
+}
+
 int fail(const ImportWorld& world, const std::string& message)
 {
     say_program_error(world.errors, IMPORT_PROGRAM, message);
@@ -94,9 +107,7 @@ int import_named_file(const ImportOptions& options, const ImportWorld& world, bo
     NewFileKind kind;
     if (std::string problem = plan_new_file_kind(options, data, kind); !problem.empty()) return fail(world, problem);
     if (!kind.warning.empty()) say_program_error(world.errors, IMPORT_PROGRAM, "warning: " + kind.warning);
-    // Without a folder named, the one glymr-export makes for the file.
-    const std::filesystem::path folder =
-        std::filesystem::path(options.folder.empty() ? own_folder_name(file) : options.folder);
+    const std::filesystem::path folder = pictures_folder(options, file);
     std::vector<ManifestEntry> entries;
     std::int64_t manifest_bytes = 0;
     if (std::string problem = read_manifest_file((folder / MANIFEST_JSON).string(), world.fs, entries, manifest_bytes);
@@ -110,9 +121,24 @@ int import_named_file(const ImportOptions& options, const ImportWorld& world, bo
         !problem.empty())
         return fail(world, file + ": " + problem);
 
-    const ImportContext context{
-        data.image, *data.directory, folder, palette.colours, options.nearest, world.fs, options.transparency};
     WorkBudget budget = import_budget(data.image.size, manifest_bytes);
+    std::vector<FramePicture> frames;
+    FramesByName frames_named;
+    if (const std::string source = options.sheet.empty() ? options.gif : options.sheet; !source.empty()) {
+        const FrameReading reading{data.image, palette.colours, options.transparency, world.fs};
+        const FrameSource kind = options.sheet.empty() ? FrameSource::animation : FrameSource::sheet;
+        if (std::string problem = read_frame_pictures(source, kind, reading, budget, frames); !problem.empty())
+            return fail(world, problem + "; nothing written");
+        frames_named = frames_by_name(frames);
+        std::vector<ManifestEntry> framed;
+        if (std::string problem = rows_of_frames(frames, frames_named, entries, framed); !problem.empty())
+            return fail(world, problem + "; nothing written");
+        entries = std::move(framed);
+    }
+
+    ImportContext context{
+        data.image, *data.directory, folder, palette.colours, options.nearest, world.fs, options.transparency};
+    if (!frames.empty()) context.frames = &frames_named;
     std::vector<Row> rows(entries.size());
     if (!read_rows(entries, context, budget, rows, options, world)) return fail(world, file + ": nothing written");
     if (stop_came(world.stop)) return fail(world, file + ": interrupted; nothing written");

@@ -142,9 +142,10 @@ PictureOrigin chosen_origin(const ReadPicture& read, const ManifestEntry& entry,
 // around an origin left where it was, a box drawn over whole, and (once the
 // record is encoded) a sprite larger than the screen.
 void warn_of_picture(const ManifestEntry& entry, const SpriteLayout& layout, const SpritePicture& original,
-                     const IndexedPicture& picture, RowResult& result)
+                     const IndexedPicture& picture, bool framed, RowResult& result)
 {
-    if ((picture.width != layout.width() || picture.height != layout.height()) &&
+    // A frame's origin is where its frame list puts it, not left over.
+    if (!framed && (picture.width != layout.width() || picture.height != layout.height()) &&
         result.origin == PictureOrigin{layout.origin_x(), layout.origin_y()})
         result.warnings.push_back(shown_name(entry.picture) + ": now " + std::to_string(picture.width) + " x " +
                                   std::to_string(picture.height) + ", was " + std::to_string(layout.width()) + " x " +
@@ -172,6 +173,13 @@ void warn_of_record(const ManifestEntry& entry, RowResult& result)
                                   std::to_string(SCREEN_WIDTH) + " x " + std::to_string(SCREEN_HEIGHT) + " screen");
 }
 
+const FramePicture* frame_of(const ManifestEntry& entry, const ImportContext& context)
+{
+    if (context.frames == nullptr) return nullptr;
+    const auto found = context.frames->find(entry.picture);
+    return found == context.frames->end() ? nullptr : found->second;
+}
+
 RowResult over_budget(const ManifestEntry& entry, const WorkBudget& budget)
 {
     return refused(RowTrouble::over_budget,
@@ -197,6 +205,8 @@ RowResult measure_row(const ManifestEntry& entry, const ImportContext& context, 
     RowResult result;
     result.old_end = layout.end.end;
     result.layout = layout;
+    // A frame's bytes and pixels were paid as its sheet or animation was read.
+    if (frame_of(entry, context)) return result;
     std::vector<std::uint8_t> front;
     if (std::string problem = read_picture_file(context.folder / entry.picture, PICTURE_HEADER_BYTES, context.fs, front,
                                                 result.picture_bytes);
@@ -211,11 +221,16 @@ RowResult measure_row(const ManifestEntry& entry, const ImportContext& context, 
     return result;
 }
 
-void finish_row(const ManifestEntry& entry, const ImportContext& context, RowResult& result)
+namespace {
+
+// The picture file of a row measured, read whole; false after storing why not.
+bool read_measured_picture(const ManifestEntry& entry, const ImportContext& context, RowResult& result,
+                           ReadPicture& read)
 {
     const auto fail = [&](RowTrouble trouble, const std::string& problem) {
         result.trouble = trouble;
         result.problem = picture_path(context, entry) + ": " + problem;
+        return false;
     };
     // One byte more than measured, so that a file grown since is seen to have grown.
     std::vector<std::uint8_t> bytes;
@@ -227,20 +242,37 @@ void finish_row(const ManifestEntry& entry, const ImportContext& context, RowRes
         !problem.empty()) {
         result.trouble = RowTrouble::unopened;
         result.problem = row_name(entry) + ": " + problem;
-        return;
+        return false;
     }
     PictureSize size;
     if (length != result.picture_bytes || bytes.size() != static_cast<std::size_t>(length) ||
         !read_picture_size(bytes, size).empty() || size != result.picture_size)
         return fail(RowTrouble::unopened, "changed while the import read it");
-    ReadPicture read;
     if (std::string problem = read_picture(bytes, read); !problem.empty())
         return fail(RowTrouble::not_a_picture, problem);
+    return true;
+}
+
+}  // namespace
+
+void finish_row(const ManifestEntry& entry, const ImportContext& context, RowResult& result)
+{
+    const FramePicture* frame = frame_of(entry, context);
+    const std::string where = frame ? frame->label : picture_path(context, entry);
+    const auto fail = [&](RowTrouble trouble, const std::string& problem) {
+        result.trouble = trouble;
+        result.problem = where + ": " + problem;
+    };
+    ReadPicture read;
+    if (frame)
+        read = whole_cell(*frame);
+    else if (!read_measured_picture(entry, context, result, read))
+        return;
 
     const SpriteLayout& layout = result.layout;
     const SpritePicture original = paint_sprite(context.image, entry.offset, layout);
     const PictureOrigin exported{layout.origin_x(), layout.origin_y()};
-    result.origin = chosen_origin(read, entry, exported, result.warnings);
+    result.origin = frame ? *read.origin : chosen_origin(read, entry, exported, result.warnings);
     ColourChoice choice{.colours = context.colours,
                         .original = original,
                         .background = entry.background.value_or(0),
@@ -264,7 +296,7 @@ void finish_row(const ManifestEntry& entry, const ImportContext& context, RowRes
 
     result.changed = true;
     result.nearest = matched.nearest;
-    warn_of_picture(entry, layout, original, matched.picture, result);
+    warn_of_picture(entry, layout, original, matched.picture, frame != nullptr, result);
     if (read.width != layout.width() || read.height != layout.height())
         cut_to_sprite(matched.picture, result.origin, layout);
     try {
