@@ -1,10 +1,12 @@
 #pragma once
 // Data files of every kind, exported and imported in the process, and the
 // pictures in between read and written as a paint program would.
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -14,6 +16,7 @@
 #include "data/container_writer.h"
 #include "data/directory.h"
 #include "data/format.h"
+#include "catalog/sprite_picture.h"
 #include "data/read_back.h"
 #include "support/sprite_file_fixtures.h"
 #include "export/exported.h"
@@ -21,6 +24,7 @@
 #include "import/import_run.h"
 #include "import/png_write.h"
 #include "import/picture_reader.h"
+#include "render/palette.h"
 #include "support/test_support.h"
 #include "system/file_name.h"
 
@@ -135,6 +139,52 @@ inline void save_rgba(const std::filesystem::path& path, const ReadPicture& pict
 inline std::uint8_t* pixel(ReadPicture& picture, std::int32_t x, std::int32_t y)
 {
     return &picture.rgba[4 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + x)];
+}
+
+// Debian's own, whatever else the path holds.
+inline const std::string IMAGEMAGICK = "/usr/bin/convert";
+inline const std::string PYTHON = "/usr/bin/python3";
+
+inline void run_tool(const std::string& program, const std::vector<std::string>& args)
+{
+    if (!std::filesystem::exists(program))
+        throw std::runtime_error(program + " is missing; scripts/install_deps.sh test installs imagemagick and "
+                                           "python3-pil");
+    const RunResult ran = run_program(program, args, std::filesystem::temp_directory_path());
+    if (ran.exit_status != 0) throw std::runtime_error(program + " failed: " + ran.err);
+}
+
+inline void imagemagick(const std::vector<std::string>& args) { run_tool(IMAGEMAGICK, args); }
+
+// Pillow, through a script that takes the picture's path as its argument.
+inline void pillow(const std::string& script, const std::filesystem::path& picture)
+{
+    run_tool(PYTHON, {"-c", "import sys\nfrom PIL import Image\n" + script, picture.string()});
+}
+
+using Colour = std::array<std::uint8_t, 3>;
+// What a sprite draws: each pixel's colour by its place from the origin.
+using SpriteView = std::map<std::pair<std::int32_t, std::int32_t>, Colour>;
+
+inline Colour colour_of(const WideColours& colours, std::uint8_t index)
+{
+    return {colours[3 * std::size_t{index}], colours[3 * std::size_t{index} + 1], colours[3 * std::size_t{index} + 2]};
+}
+
+// What the viewer decodes of the record at `offset`, through the one sprite walk.
+inline SpriteView record_view(const Bytes& file, std::int32_t offset, const WideColours& colours)
+{
+    const FileImage image = image_of(file);
+    const SpriteLayout layout = measure_sprite(image, offset);
+    const SpritePicture picture = paint_sprite(image, offset, layout);
+    SpriteView view;
+    for (std::int32_t y = 0; y < picture.height; ++y)
+        for (std::int32_t x = 0; x < picture.width; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + x;
+            if (picture.drawn[at])
+                view[{x - layout.origin_x(), y - layout.origin_y()}] = colour_of(colours, picture.pixels[at]);
+        }
+    return view;
 }
 
 }  // namespace glymr::testing
