@@ -40,11 +40,11 @@ inline constexpr CommandLineOption IMPORT_OPTIONS[] = {
      "WC1, WC2, WC3, WC4, ARM, PRIV1, VGA or a palette file\n"
      "(default: the palette the manifest names)"},
     {"--sheet", "PNG",
-     "take the pictures from the cells of PNG, a sheet of glymr-export\n"
-     "--sheet, as the frame list beside it says; its folder's manifest"},
+     "take the pictures from the cells of PNG, a sheet\n"
+     "glymr-export --sheet wrote, and the list beside it"},
     {"--gif", "GIF",
-     "take them from the frames of GIF, an animation of glymr-export\n"
-     "--gif, as the frame list beside it says; its folder's manifest"},
+     "take them from the frames of GIF, an animation\n"
+     "glymr-export --gif wrote, and the list beside it"},
     {"--nearest", "", "match colours not in the palette to the nearest one"},
     {"--transparent", "COLOUR",
      "COLOUR (#RRGGBB, or index:N) is undrawn in changed\n"
