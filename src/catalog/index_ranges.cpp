@@ -21,8 +21,9 @@ std::string parse_index_ranges(std::string_view text, std::vector<IndexRange>& r
     ranges.clear();
     const auto wrong = [&](std::string_view part) {
         ranges.clear();
-        return "'" + std::string(part) + "' in '" + std::string(text) +
-               "' is neither a directory index nor a range of them such as 0-7";
+        std::string problem = "'";
+        problem.append(part).append("' in '").append(text);
+        return problem.append("' is neither a directory index nor a range of them such as 0-7");
     };
     std::size_t start = 0;
     while (true) {
