@@ -25,6 +25,8 @@ int read_bytes(GifFileType* gif, GifByteType* into, int count)
 {
     auto* source = static_cast<Source*>(gif->UserData);
     const std::size_t taken = std::min(static_cast<std::size_t>(count), source->bytes.size() - source->at);
+    // An empty file has no storage to copy from.
+    if (taken == 0) return 0;
     std::memcpy(into, source->bytes.data() + source->at, taken);
     source->at += taken;
     return static_cast<int>(taken);
