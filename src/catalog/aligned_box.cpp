@@ -25,12 +25,7 @@ AlignedBox common_box(const std::vector<ManifestRow>& rows)
 
 SpritePicture place_in_box(const SpritePicture& picture, const SpriteLayout& layout, const AlignedBox& box)
 {
-    SpritePicture placed;
-    placed.width = box.width();
-    placed.height = box.height();
-    const auto area = static_cast<std::size_t>(box.area());
-    placed.pixels.assign(area, 0);
-    placed.drawn.assign(area, 0);
+    SpritePicture placed = undrawn_picture(box.width(), box.height());
     const auto left = static_cast<std::size_t>(layout.min_x - box.min_x);
     const auto top = static_cast<std::size_t>(layout.min_y - box.min_y);
     const auto width = static_cast<std::size_t>(picture.width);

@@ -93,6 +93,16 @@ FramePicture cut_frame(const Canvas& canvas, const ListedFrame& frame, std::uint
     return picture;
 }
 
+// Empty when the picture at `path` is the size its list gives `what`.
+std::string size_problem(const std::filesystem::path& path, std::int32_t width, std::int32_t height,
+                         const FrameList& list, const std::string& what)
+{
+    if (width == list.width && height == list.height) return "";
+    return shown(path) + " is " + std::to_string(width) + " x " + std::to_string(height) + ", its frame list's " +
+           what + " " + std::to_string(list.width) + " x " + std::to_string(list.height) + "; the " + what +
+           " must keep its size";
+}
+
 std::int64_t distance_to(const FrameRect& rect, std::int64_t x, std::int64_t y)
 {
     const std::int64_t dx = std::max<std::int64_t>({rect.x - x, 0, x - (std::int64_t{rect.x} + rect.w - 1)});
@@ -153,7 +163,8 @@ std::string check_outside_cells(const std::filesystem::path& path, const ReadPic
         if (distance_to(frame.frame, x, y) < distance_to(nearest->frame, x, y)) nearest = &frame;
     return shown(path) + ": " + nearest->name + " is drawn outside its cell, at (" + std::to_string(x) + ", " +
            std::to_string(y) + ") of the sheet (" + std::to_string(outside) + " pixel" + (outside == 1 ? "" : "s") +
-           " outside every cell); each frame must stay inside its cell, as " + frames_json_name(path.filename().string()) + " gives it";
+           " outside every cell); each frame must stay inside its cell, as " +
+           frames_json_name(path.filename().string()) + " gives it";
 }
 
 std::string read_sheet(const std::filesystem::path& path, const FrameList& list, const FrameReading& reading,
@@ -166,10 +177,8 @@ std::string read_sheet(const std::filesystem::path& path, const FrameList& list,
     if (sheet.bmp) return shown(path) + ": a sheet is a PNG";
     if (!budget.spend(static_cast<std::uint64_t>(sheet.width) * static_cast<std::uint64_t>(sheet.height)))
         return shown(path) + " is larger than any export writes for this file";
-    if (sheet.width != list.width || sheet.height != list.height)
-        return shown(path) + " is " + std::to_string(sheet.width) + " x " + std::to_string(sheet.height) +
-               ", its frame list's sheet " + std::to_string(list.width) + " x " + std::to_string(list.height) +
-               "; a sheet must keep its size";
+    if (std::string problem = size_problem(path, sheet.width, sheet.height, list, "sheet"); !problem.empty())
+        return problem;
     if (std::string problem = check_outside_cells(path, sheet, list, reading); !problem.empty()) return problem;
     const Canvas canvas{sheet.width, sheet.rgba.data(), sheet.indexed ? &sheet : nullptr};
     for (const ListedFrame& frame : list.frames)
@@ -216,10 +225,9 @@ std::string read_animation(const std::filesystem::path& path, const FrameList& l
     if (std::string problem = load_paid(path, reading.fs, budget, file); !problem.empty()) return problem;
     GifOutline outline;
     if (std::string problem = outline_gif(file.data, outline); !problem.empty()) return shown(path) + ": " + problem;
-    if (outline.width != list.width || outline.height != list.height)
-        return shown(path) + " is " + std::to_string(outline.width) + " x " + std::to_string(outline.height) +
-               ", its frame list's animation " + std::to_string(list.width) + " x " + std::to_string(list.height) +
-               "; an animation must keep its size";
+    if (std::string problem = size_problem(path, outline.width, outline.height, list, "animation");
+        !problem.empty())
+        return problem;
     for (const ListedFrame& frame : list.frames)
         if (frame.frame != FrameRect{0, 0, list.width, list.height})
             return shown(path) + ": frame " + frame.name + " of the list is not the whole canvas";

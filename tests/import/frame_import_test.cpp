@@ -15,32 +15,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FrameTest : public ::testing::TestWithParam<KindCase> {
+class FrameTest : public KindTest {
 protected:
-    void SetUp() override
-    {
-        original_ = GetParam().make();
-        write_file(data(), original_.bytes);
-    }
-    fs::path data() const { return dir_ / GetParam().name; }
-    std::string stem() const { return fs::path(GetParam().name).stem().string(); }
-    fs::path sheet(const fs::path& folder) const { return folder / (stem() + "_sheet.png"); }
-    fs::path gif(const fs::path& folder) const { return folder / (stem() + ".gif"); }
-    Ran export_to(const fs::path& folder, const std::vector<std::string>& more) const
-    {
-        std::vector<std::string> args{data().string(), "--scan", "--out", folder.string()};
-        args.insert(args.end(), more.begin(), more.end());
-        return run_exporter(args);
-    }
-    Ran import_from(const std::vector<std::string>& how, const fs::path& result) const
+    std::filesystem::path sheet(const std::filesystem::path& folder) const { return folder / (stem() + "_sheet.png"); }
+    std::filesystem::path gif(const std::filesystem::path& folder) const { return folder / (stem() + ".gif"); }
+    Ran import_from(const std::vector<std::string>& how, const std::filesystem::path& result) const
     {
         std::vector<std::string> args{data().string(), "--out", result.string()};
         args.insert(args.end(), how.begin(), how.end());
         return run_import_args(args);
     }
-
-    TempDir dir_;
-    WrittenFile original_;
 };
 
 // ---- the untouched round trip ----------------------------------------------

@@ -1,6 +1,8 @@
 #pragma once
 // Data files of every kind, exported and imported in the process, and the
 // pictures in between read and written as a paint program would.
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cctype>
 #include <cstdint>
@@ -140,6 +142,27 @@ inline std::uint8_t* pixel(ReadPicture& picture, std::int32_t x, std::int32_t y)
 {
     return &picture.rgba[4 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + x)];
 }
+
+// A generated or sample file of one kind, written into a folder of its own.
+class KindTest : public ::testing::TestWithParam<KindCase> {
+protected:
+    void SetUp() override
+    {
+        original_ = GetParam().make();
+        write_file(data(), original_.bytes);
+    }
+    std::filesystem::path data() const { return dir_ / GetParam().name; }
+    std::string stem() const { return std::filesystem::path(GetParam().name).stem().string(); }
+    Ran export_to(const std::filesystem::path& folder, const std::vector<std::string>& more = {}) const
+    {
+        std::vector<std::string> args{data().string(), "--scan", "--out", folder.string()};
+        args.insert(args.end(), more.begin(), more.end());
+        return run_exporter(args);
+    }
+
+    TempDir dir_;
+    WrittenFile original_;
+};
 
 // Debian's own, whatever else the path holds.
 inline const std::string IMAGEMAGICK = "/usr/bin/convert";
