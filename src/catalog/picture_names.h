@@ -1,7 +1,8 @@
 #pragma once
 // The names an export gives: the stem of a data file's pictures, each
-// picture's numbered name, the contact sheet's, and the folder the pictures
-// go to when none is named. The importer finds an export by the same names.
+// picture's numbered name, the sheet's and the animation's, and the folder
+// the pictures go to when none is named. The importer finds an export by
+// the same names.
 #include <cstddef>
 #include <string>
 #include <string_view>

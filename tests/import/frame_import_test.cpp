@@ -53,6 +53,9 @@ TEST_P(UntouchedFrames, GiveTheFileBackByteForByte)
              return std::vector<std::string>{"--gif", gif(f).string()};
          }},
         {"aligned", {"--aligned"}, [](const fs::path& f) { return std::vector<std::string>{f.string()}; }},
+        {"aligned_bmp",
+         {"--aligned", "--format", "bmp", "--background", "0"},
+         [](const fs::path& f) { return std::vector<std::string>{f.string()}; }},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
