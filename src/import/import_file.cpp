@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "system/command_line.h"
+#include "system/shown_name.h"
 #include "system/stop_signals.h"
 #include "catalog/data_file.h"
 #include "catalog/picture_budget.h"
@@ -180,11 +181,20 @@ int import_named_file(const ImportOptions& options, const ImportWorld& world, bo
     if (std::string problem = keep_modification_times(options, data, kind); !problem.empty())
         return fail(world, problem);
     world.out.say(changes + "; " + written.written + " written, " + std::to_string(rebuilt.size()) + " bytes\n");
+    const std::string written_path = options.in_place ? data.path : options.out;
+    // The folder's pictures do not show the frames a sheet or an animation
+    // put back: manifests describing the new file would make a round from
+    // them undo those frames, so they go on describing the old one.
+    if (!frames.empty()) {
+        say_warning(world.warnings, shown_name((folder / MANIFEST_JSON).string()) + " still describes " + file +
+                                        " as it was, since the folder's pictures are not the frames put back; "
+                                        "export " + written_path + " again before the next round");
+        return 0;
+    }
     // The next round starts from the file just written.
     FileImage image;
     image.size = static_cast<std::int32_t>(rebuilt.size());
     image.data = std::move(rebuilt);
-    const std::string written_path = options.in_place ? data.path : options.out;
     const std::vector<ManifestRow> described = rows_of_new_file(entries, data.image, image, PositionMap(layout.splices),
                                                                 identify_data_file(written_path, image));
     if (std::string problem = rewrite_manifests(folder, described); !problem.empty())

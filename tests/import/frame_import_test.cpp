@@ -210,9 +210,14 @@ TEST_P(EditedSheet, FramesLandWhereTheyWereDrawnAndTheRestStays)
         save_rgba(sheet(work / "pictures"), picture);
 
         const fs::path result = work / GetParam().name;
+        const Bytes manifest = read_file(work / "pictures" / "manifest.json");
         const Ran ran = import_from({"--sheet", sheet(work / "pictures").string()}, result);
         ASSERT_EQ(ran.status, IMPORT_WRITTEN) << ran.err;
         EXPECT_NE(ran.out.find(cell->name + ": "), std::string::npos) << ran.out;
+        // The folder's pictures are not the frames put back: its manifest
+        // still describes the old file, so that no round from it undoes them.
+        EXPECT_EQ(read_file(work / "pictures" / "manifest.json"), manifest);
+        EXPECT_NE(ran.err.find("manifest.json still describes"), std::string::npos) << ran.err;
         // Exported again: the edited sprite as the viewer decodes it, every
         // other picture as before.
         const fs::path after = work / "after";
