@@ -1,5 +1,6 @@
 // The importer's reading of what a user hands it: manifest.json, and the
-// pictures (PNG of any kind, with its grAb chunk; BMP) with their colours
+// pictures (PNG of any kind, with its grAb chunk; every other format read,
+// a TGA where no signature tells another) with their colours
 // matched to a palette. Beyond surviving, a manifest read is made only of
 // rows that name a file of the folder, and a picture read has the size its
 // header alone gives (what the importer pays for before decoding), the
@@ -7,9 +8,9 @@
 // marks drawn is one it does not take for transparent.
 //
 // Input: byte 0 = settings (bit 0: a picture rather than a manifest; bit 1:
-// the nearest colour for colours not in the palette), byte 1 = a BMP's
-// background index, or a PNG's alpha threshold (0 read as 1); the rest =
-// the file.
+// the nearest colour for colours not in the palette), byte 1 = both a BMP
+// export's background index and the alpha threshold (0 read as 1); the
+// rest = the file.
 #include <algorithm>
 #include <span>
 #include <string_view>
@@ -40,9 +41,12 @@ void check_picture(std::span<const std::uint8_t> bytes, bool nearest, std::uint8
 {
     using namespace glymr;
     ReadPicture read;
+    constexpr std::string_view NAME = "picture.tga";
     PictureSize size;
-    const bool header_read = read_picture_size(bytes.first(std::min(bytes.size(), PICTURE_HEADER_BYTES)), size).empty();
-    if (!read_picture(bytes, read).empty()) return;
+    const std::span<const std::uint8_t> front = bytes.first(std::min(bytes.size(), PICTURE_HEADER_BYTES));
+    const std::span<const std::uint8_t> header = bytes.first(std::min(bytes.size(), picture_header_bytes(front, NAME)));
+    const bool header_read = read_picture_size(header, NAME, size).empty();
+    if (!read_picture(bytes, NAME, read).empty()) return;
     fuzz::check(header_read && size == PictureSize{read.width, read.height},
                 "a picture read has the size its header alone gives");
     const auto area = static_cast<std::size_t>(read.width) * static_cast<std::size_t>(read.height);
@@ -58,9 +62,19 @@ void check_picture(std::span<const std::uint8_t> bytes, bool nearest, std::uint8
     if (!matched.problem.empty()) return;
     fuzz::check(matched.picture.pixels.size() == area && matched.picture.drawn.size() == area,
                 "the matched picture has every pixel");
+    // Alpha marks the undrawn pixels where it marks any; otherwise the
+    // background index does, by index or by its colour.
+    bool by_alpha = false;
+    for (std::size_t at = 0; at < area; ++at) by_alpha = by_alpha || read.rgba[4 * at + 3] < threshold;
     for (std::size_t at = 0; at < area; ++at) {
-        const bool transparent = read.bmp ? read.indices[at] == setting : read.rgba[4 * at + 3] < threshold;
-        fuzz::check(matched.picture.drawn[at] == !transparent, "exactly the opaque pixels are drawn");
+        if (by_alpha) {
+            fuzz::check(matched.picture.drawn[at] == !(read.rgba[4 * at + 3] < threshold),
+                        "exactly the opaque pixels are drawn");
+            continue;
+        }
+        const bool background = (read.indexed && read.indices[at] == setting) ||
+                                std::equal(&read.rgba[4 * at], &read.rgba[4 * at + 3], &colours[3 * std::size_t{setting}]);
+        fuzz::check(background || matched.picture.drawn[at], "every pixel but the background's is drawn");
     }
     fuzz::check(nearest || matched.nearest == 0, "no nearest colour unless asked for");
 }

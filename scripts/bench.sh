@@ -272,7 +272,8 @@ measure_table() {
   frame+=,BM_lz4_scene/level:9,BM_memcpy_64000,BM_draw_overlay
   run_benchmarks glymr_bench_render "$frame" BM_save_bmp/real_time,BM_write_65078/real_time
   run_benchmarks glymr_bench_display BM_convert_picture,BM_sdl_blit_index8,BM_memcpy_256000
-  local files_written=BM_import_1600_sprites_all_grown/real_time,BM_export_first_1600_sprites_png/real_time
+  local files_written=BM_import_1600_sprites_all_grown/real_time,BM_import_1600_sprites_every_format/real_time
+  files_written+=,BM_export_first_1600_sprites_png/real_time
   files_written+=,BM_export_again_1600_sprites_png/real_time,BM_libpng_1600_pictures/real_time
   files_written+=,BM_export_first_1600_sprites_sheet/real_time,BM_export_first_1600_sprites_gif/real_time
   run_benchmarks glymr_bench_export "$files_written"

@@ -87,9 +87,35 @@ std::optional<std::uint8_t> original_index(const ColourChoice& choice, const Rea
     return original.pixels[there];
 }
 
-bool own_transparent(const ReadPicture& read, const ColourChoice& choice, std::size_t at)
+bool alpha_undrawn(const ReadPicture& read, const ColourChoice& choice, std::size_t at)
 {
-    return read.bmp ? read.indices[at] == choice.background : read.rgba[RGBA_BYTES * at + 3] < choice.alpha_threshold;
+    return read.rgba[RGBA_BYTES * at + 3] < choice.alpha_threshold;
+}
+
+// How a picture marks its undrawn pixels itself: by alpha, or where no alpha
+// does, by the background index its manifest row lists (a BMP export's):
+// the index in a picture whose indices are kept, its colour in any other.
+struct OwnTransparency {
+    bool keep_indices = false;
+    std::optional<std::uint8_t> background;
+};
+
+OwnTransparency own_transparency(const ReadPicture& read, const ColourChoice& choice)
+{
+    OwnTransparency own{palette_is_the_exports(read, choice.colours), std::nullopt};
+    const auto pixels = static_cast<std::size_t>(read.width) * static_cast<std::size_t>(read.height);
+    bool alpha = false;
+    for (std::size_t at = 0; at < pixels && !alpha; ++at) alpha = alpha_undrawn(read, choice, at);
+    if (!alpha) own.background = choice.background;
+    return own;
+}
+
+bool own_transparent(const ReadPicture& read, const ColourChoice& choice, const OwnTransparency& own, std::size_t at)
+{
+    if (!own.background) return alpha_undrawn(read, choice, at);
+    if (own.keep_indices) return read.indices[at] == *own.background;
+    const std::uint8_t* rgb = &read.rgba[RGBA_BYTES * at];
+    return std::equal(rgb, rgb + 3, &choice.colours[3 * std::size_t{*own.background}]);
 }
 
 bool keyed(const ReadPicture& read, const ColourChoice& choice, bool keep_indices, std::size_t at)
@@ -119,11 +145,12 @@ MatchedPicture match_colours(const ReadPicture& read, const ColourChoice& choice
     MatchedPicture matched;
     matched.picture = blank_picture(read.width, read.height);
     IndexedPicture& picture = matched.picture;
-    const bool keep_indices = palette_is_the_exports(read, choice.colours);
+    const OwnTransparency own = own_transparency(read, choice);
+    const bool keep_indices = own.keep_indices;
     ColourMatcher matcher(choice.colours);
     for (std::size_t at = 0; at < picture.pixels.size(); ++at) {
-        if (own_transparent(read, choice, at) || keyed(read, choice, keep_indices, at)) {
-            picture.pixels[at] = choice.background;
+        if (own_transparent(read, choice, own, at) || keyed(read, choice, keep_indices, at)) {
+            picture.pixels[at] = choice.background.value_or(0);
             continue;
         }
         picture.drawn[at] = true;
@@ -150,21 +177,25 @@ MatchedPicture match_colours(const ReadPicture& read, const ColourChoice& choice
 
 bool has_own_transparency(const ReadPicture& read, const ColourChoice& choice)
 {
+    const OwnTransparency own = own_transparency(read, choice);
     const auto pixels = static_cast<std::size_t>(read.width) * static_cast<std::size_t>(read.height);
     for (std::size_t at = 0; at < pixels; ++at)
-        if (own_transparent(read, choice, at)) return true;
+        if (own_transparent(read, choice, own, at)) return true;
     return false;
 }
 
 bool same_as_exported(const IndexedPicture& picture, const ReadPicture& read, const ColourChoice& choice)
 {
     const SpritePicture& original = choice.original;
+    // A drawn pixel of the background index comes back undrawn: the export
+    // wrote the same index for both.
+    const std::optional<std::uint8_t> background = own_transparency(read, choice).background;
     std::size_t drawn_on_picture = 0;
     for (std::size_t at = 0; at < picture.pixels.size(); ++at) {
         const std::optional<std::uint8_t> index = original_index(choice, read, at);
         if (index) ++drawn_on_picture;
-        if (read.bmp) {
-            if (picture.pixels[at] != index.value_or(choice.background)) return false;
+        if (background) {
+            if (picture.pixels[at] != index.value_or(*background)) return false;
         } else if (picture.drawn[at] != index.has_value() || (index && picture.pixels[at] != *index)) {
             return false;
         }

@@ -3,6 +3,7 @@
 // when the picture's palette is the one of the export, otherwise matched by
 // colour against the palette's 8-bit colours.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "catalog/grab_chunk.h"
@@ -17,7 +18,8 @@ namespace glymr {
 struct ColourChoice {
     const WideColours& colours;    // the palette's 8-bit colours
     const SpritePicture& original; // what the record draws now
-    std::uint8_t background = 0;   // the index of undrawn pixels in a BMP
+    // The index a BMP export gave undrawn pixels, as its manifest row lists it.
+    std::optional<std::uint8_t> background{};
     bool nearest = false;          // colours not in the palette take the nearest one
     std::uint8_t alpha_threshold = DEFAULT_ALPHA_THRESHOLD;  // 1 to 255
     const ColourKey* key = nullptr;  // a colour that is not drawn either
@@ -43,20 +45,22 @@ bool palette_is_the_exports(const ReadPicture& read, const WideColours& colours)
 bool is_key_colour(const ReadPicture& read, const ColourKey& key, const WideColours& colours, bool keep_indices,
                    std::size_t at);
 
-// Pixels of alpha below the threshold, a BMP's background
-// index, or the key's colour are not drawn; every other pixel is drawn with
-// its index. Where several indices share a colour, the one the record has at
+// Pixels of alpha below the threshold, or in a picture with none of those
+// the background index of a BMP export (the index where the picture keeps
+// its indices, else its colour), or the key's colour are not drawn; every
+// other pixel is drawn with its index. Where several indices share a colour, the one the record has at
 // that pixel is taken, else the lowest.
 MatchedPicture match_colours(const ReadPicture& read, const ColourChoice& choice);
 
 // Whether some pixel of `read` is undrawn by its own transparency (alpha,
-// or a BMP's background index), the key left aside.
+// or a BMP export's background index), the key left aside.
 bool has_own_transparency(const ReadPicture& read, const ColourChoice& choice);
 
 // Whether `picture` shows what the record draws, each around its own origin
-// (the choice's two), whatever margins either has: for a PNG the same pixels
-// drawn with the same indices and none more; for a BMP every pixel's index,
-// those the record does not draw in the background index.
+// (the choice's two), whatever margins either has: the same pixels drawn
+// with the same indices and none more; where the background index marks the
+// undrawn pixels, every pixel's index, those the record does not draw in the
+// background index.
 bool same_as_exported(const IndexedPicture& picture, const ReadPicture& read, const ColourChoice& choice);
 
 }  // namespace glymr

@@ -9,6 +9,7 @@
 #include "catalog/sheet_layout.h"
 #include "import/colour_match.h"
 #include "import/gif_reader.h"
+#include "import/picture_formats.h"
 #include "system/shown_name.h"
 
 namespace glymr {
@@ -173,8 +174,10 @@ std::string read_sheet(const std::filesystem::path& path, const FrameList& list,
     FileImage file;
     if (std::string problem = load_paid(path, reading.fs, budget, file); !problem.empty()) return problem;
     ReadPicture sheet;
-    if (std::string problem = read_picture(file.data, sheet); !problem.empty()) return shown(path) + ": " + problem;
-    if (sheet.bmp) return shown(path) + ": a sheet is a PNG";
+    if (picture_file_format(file.data, path.filename().string()) != PictureFileFormat::png)
+        return shown(path) + ": a sheet is a PNG";
+    if (std::string problem = read_picture(file.data, path.filename().string(), sheet); !problem.empty())
+        return shown(path) + ": " + problem;
     if (!budget.spend(static_cast<std::uint64_t>(sheet.width) * static_cast<std::uint64_t>(sheet.height)))
         return shown(path) + " is larger than any export writes for this file";
     if (std::string problem = size_problem(path, sheet.width, sheet.height, list, "sheet"); !problem.empty())

@@ -122,6 +122,7 @@ int import_named_file(const ImportOptions& options, const ImportWorld& world, bo
         !problem.empty())
         return fail(world, file + ": " + problem);
 
+    const PictureSiblings siblings = list_picture_siblings(folder);
     WorkBudget budget = import_budget(data.image.size, manifest_bytes);
     std::vector<FramePicture> frames;
     FramesByName frames_named;
@@ -137,8 +138,8 @@ int import_named_file(const ImportOptions& options, const ImportWorld& world, bo
         entries = std::move(framed);
     }
 
-    ImportContext context{
-        data.image, *data.directory, folder, palette.colours, options.nearest, world.fs, options.transparency};
+    ImportContext context{data.image, *data.directory, folder,       palette.colours, options.nearest,
+                          world.fs,   options.transparency, siblings};
     if (!frames.empty()) context.frames = &frames_named;
     std::vector<Row> rows(entries.size());
     if (!read_rows(entries, context, budget, rows, options, world)) return fail(world, file + ": nothing written");

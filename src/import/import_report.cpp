@@ -54,9 +54,16 @@ std::string placement_text(const Row& row)
 void report(const std::vector<Row>& rows, const Console& out)
 {
     for (const Row& row : rows) {
-        if (row.placement == Placement::unchanged) continue;
-        if (row.placement == Placement::same_as_earlier && !row.result.changed) continue;
+        // A picture read from another file than the one named is always said.
+        const bool sibling = !row.result.read_from.empty();
+        if (row.placement == Placement::unchanged && !sibling) continue;
+        if (row.placement == Placement::same_as_earlier && !row.result.changed && !sibling) continue;
         std::string line = shown_name(row.entry->picture) + ": " + placement_text(row);
+        if (sibling)
+            line += " (read from " + shown_name(row.result.read_from) +
+                    (row.result.siblings == 1
+                         ? ", the only picture of its name)"
+                         : ", the newest of the " + std::to_string(row.result.siblings) + " pictures of its name)");
         if (row.result.nearest > 0)
             line += " (" + std::to_string(row.result.nearest) + " pixels given the nearest colour)";
         out.say(line + "\n");

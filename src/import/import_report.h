@@ -9,7 +9,8 @@
 
 namespace glymr {
 
-// One line per changed picture: the same for a dry run as for the real one.
+// One line per changed picture and per picture read from a newer one of
+// its stem: the same for a dry run as for the real one.
 void report(const std::vector<Row>& rows, const Console& out);
 
 // "FILE: N of M pictures changed (I in place, R with their table rebuilt)".

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <new>
 
+#include "import/picture_formats.h"
+#include "import/sdl_picture.h"
 #include "palette/png_memory.h"
 #include "system/shown_name.h"
 
@@ -15,18 +18,6 @@ namespace {
 
 constexpr std::size_t RGBA_BYTES = 4;
 constexpr std::uint32_t MAX_SIDE = 1u << 24;
-
-constexpr const char* NEITHER = "neither a PNG nor a BMP picture";
-
-bool is_png(std::span<const std::uint8_t> bytes)
-{
-    return bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0;
-}
-
-bool is_bmp(std::span<const std::uint8_t> bytes)
-{
-    return bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
-}
 
 bool too_large(std::uint64_t width, std::uint64_t height)
 {
@@ -153,22 +144,6 @@ bool decode_png(PngMemory& source, ReadPicture& picture, PngRows& rows, std::vec
     return true;
 }
 
-// The colours of an indexed picture's pixels; an index the palette does not
-// list is an error, as in any PNG reader that shows the picture.
-std::string colour_indexed(ReadPicture& picture, const std::vector<std::uint8_t>& alpha)
-{
-    const std::size_t listed = picture.palette.size() / 3;
-    picture.rgba.resize(picture.indices.size() * RGBA_BYTES);
-    for (std::size_t i = 0; i < picture.indices.size(); ++i) {
-        const std::size_t index = picture.indices[i];
-        if (index >= listed) return "a pixel uses palette entry " + std::to_string(index) + ", which the picture lacks";
-        std::copy_n(picture.palette.begin() + static_cast<std::ptrdiff_t>(3 * index), 3,
-                    picture.rgba.begin() + static_cast<std::ptrdiff_t>(RGBA_BYTES * i));
-        picture.rgba[RGBA_BYTES * i + 3] = index < alpha.size() ? alpha[index] : 0xFF;
-    }
-    return "";
-}
-
 // The signature and the chunk that must follow it, IHDR: its length and
 // type, 13 bytes of data and the CRC.
 constexpr std::size_t PNG_HEADER_BYTES = 8 + 4 + 4 + 13 + 4;
@@ -228,98 +203,72 @@ std::string read_png(std::span<const std::uint8_t> bytes, ReadPicture& picture)
                    std::to_string(GRAB_CHUNK_BYTES) + " of an origin";
         picture.origin = read_grab_chunk_data(grab.data);
     }
-    return picture.indexed ? colour_indexed(picture, alpha) : "";
+    return picture.indexed ? colour_by_palette(picture, alpha) : "";
 }
 
-// ---- BMP ----------------------------------------------------------------
-
-std::uint32_t le_at(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t length)
+// The size the header of a picture of `format`, any but PNG, declares,
+// refused when the importer's limit cannot take it: the one check of a size
+// before SDL_image decodes.
+std::string checked_declared_size(PictureFileFormat format, std::span<const std::uint8_t> bytes, DeclaredSize& size)
 {
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < length; ++i) value |= std::uint32_t{bytes[at + i]} << (8 * i);
-    return value;
-}
-
-constexpr std::size_t BMP_FILE_HEADER = 14;
-constexpr std::size_t BMP_INFO_HEADER = 40;
-
-struct BmpHeader {
-    std::uint32_t pixel_offset = 0;
-    std::uint32_t info_bytes = 0;
-    std::int32_t width = 0;
-    std::int64_t height = 0;
-    bool top_down = false;
-};
-
-std::string read_bmp_header(std::span<const std::uint8_t> bytes, BmpHeader& header)
-{
-    if (bytes.size() < BMP_FILE_HEADER + BMP_INFO_HEADER) return "BMP: the file ends inside its headers";
-    header.pixel_offset = le_at(bytes, 10, 4);
-    header.info_bytes = le_at(bytes, 14, 4);
-    header.width = static_cast<std::int32_t>(le_at(bytes, 18, 4));
-    const auto stored_height = static_cast<std::int32_t>(le_at(bytes, 22, 4));
-    if (header.info_bytes < BMP_INFO_HEADER || le_at(bytes, 26, 2) != 1 || le_at(bytes, 28, 2) != 8 ||
-        le_at(bytes, 30, 4) != 0)
-        return "BMP: only uncompressed 8-bit BMP pictures are read";
-    // A negative height stores the rows top-down.
-    header.top_down = stored_height < 0;
-    header.height = header.top_down ? -std::int64_t{stored_height} : stored_height;
-    if (header.width <= 0 ||
-        too_large(static_cast<std::uint64_t>(header.width), static_cast<std::uint64_t>(header.height)))
-        return "BMP: the picture's size is out of range";
+    if (std::string problem = declared_size(format, bytes, size); !problem.empty()) return problem;
+    if (size.width <= 0 || size.height <= 0 ||
+        too_large(static_cast<std::uint64_t>(size.width), static_cast<std::uint64_t>(size.height)))
+        return std::string(format_info(format).name) + ": its header gives it " + std::to_string(size.width) + " x " +
+               std::to_string(size.height) + " pixels, beyond the " + std::to_string(MAX_IMPORT_PIXELS) +
+               " pixels a picture may have; nothing of it was decoded";
     return "";
 }
 
-std::string read_bmp(std::span<const std::uint8_t> bytes, ReadPicture& picture)
+std::string not_read_here()
 {
-    BmpHeader header;
-    if (std::string problem = read_bmp_header(bytes, header); !problem.empty()) return problem;
-    const auto [pixel_offset, info_bytes, width, height, top_down] = header;
-    std::uint32_t colours = le_at(bytes, 46, 4);
-    if (colours == 0 || colours > 256) colours = 256;
-    const std::size_t palette_at = BMP_FILE_HEADER + info_bytes;
-    if (palette_at > bytes.size() || (bytes.size() - palette_at) / 4 < colours)
-        return "BMP: the file ends inside its palette";
-    const std::size_t stride = (static_cast<std::size_t>(width) + 3) / 4 * 4;
-    const auto rows = static_cast<std::size_t>(height);
-    if (pixel_offset > bytes.size() || (bytes.size() - pixel_offset) / stride < rows)
-        return "BMP: the file ends inside its pixels";
-
-    picture.width = width;
-    picture.height = static_cast<std::int32_t>(height);
-    picture.indexed = true;
-    picture.bmp = true;
-    for (std::size_t i = 0; i < colours; ++i) {
-        const std::size_t at = palette_at + 4 * i;
-        picture.palette.insert(picture.palette.end(), {bytes[at + 2], bytes[at + 1], bytes[at]});
-    }
-    picture.indices.resize(static_cast<std::size_t>(width) * rows);
-    for (std::size_t y = 0; y < rows; ++y) {
-        const std::size_t stored_row = top_down ? y : rows - 1 - y;
-        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(pixel_offset + stored_row * stride), width,
-                    picture.indices.begin() + static_cast<std::ptrdiff_t>(y * static_cast<std::size_t>(width)));
-    }
-    return colour_indexed(picture, {});
+    return "not a picture in a format read here (" + picture_format_names() + ")";
 }
 
 }  // namespace
 
-std::string read_picture(std::span<const std::uint8_t> bytes, ReadPicture& picture)
+std::string read_picture(std::span<const std::uint8_t> bytes, std::string_view name, ReadPicture& picture)
 {
     picture = ReadPicture{};
-    if (is_png(bytes)) return read_png(bytes, picture);
-    if (is_bmp(bytes)) return read_bmp(bytes, picture);
-    return NEITHER;
+    const std::optional<PictureFileFormat> format = picture_file_format(bytes, name);
+    if (!format) return not_read_here();
+    if (*format == PictureFileFormat::png) return read_png(bytes, picture);
+    DeclaredSize size;
+    if (std::string problem = checked_declared_size(*format, bytes, size); !problem.empty()) return problem;
+    return read_sdl_picture(bytes, *format, size, picture);
 }
 
-std::string read_picture_size(std::span<const std::uint8_t> front, PictureSize& size)
+std::size_t picture_header_bytes(std::span<const std::uint8_t> front, std::string_view name)
+{
+    const std::optional<PictureFileFormat> format = picture_file_format(front, name);
+    // GIF's extension blocks and LBM's chunks, of any length, may stand before the size.
+    if (format == PictureFileFormat::gif || format == PictureFileFormat::lbm) return SIZE_MAX;
+    return PICTURE_HEADER_BYTES;
+}
+
+std::string read_picture_size(std::span<const std::uint8_t> front, std::string_view name, PictureSize& size)
 {
     size = PictureSize{};
-    if (is_png(front)) return read_png_size(front, size);
-    if (!is_bmp(front)) return NEITHER;
-    BmpHeader header;
-    if (std::string problem = read_bmp_header(front, header); !problem.empty()) return problem;
-    size = {header.width, static_cast<std::int32_t>(header.height)};
+    const std::optional<PictureFileFormat> format = picture_file_format(front, name);
+    if (!format) return not_read_here();
+    if (*format == PictureFileFormat::png) return read_png_size(front, size);
+    DeclaredSize declared;
+    if (std::string problem = checked_declared_size(*format, front, declared); !problem.empty()) return problem;
+    size = {static_cast<std::int32_t>(declared.width), static_cast<std::int32_t>(declared.height)};
+    return "";
+}
+
+std::string colour_by_palette(ReadPicture& picture, const std::vector<std::uint8_t>& alpha)
+{
+    const std::size_t listed = picture.palette.size() / 3;
+    picture.rgba.resize(picture.indices.size() * RGBA_BYTES);
+    for (std::size_t i = 0; i < picture.indices.size(); ++i) {
+        const std::size_t index = picture.indices[i];
+        if (index >= listed) return "a pixel uses palette entry " + std::to_string(index) + ", which the picture lacks";
+        std::copy_n(picture.palette.begin() + static_cast<std::ptrdiff_t>(3 * index), 3,
+                    picture.rgba.begin() + static_cast<std::ptrdiff_t>(RGBA_BYTES * i));
+        picture.rgba[RGBA_BYTES * i + 3] = index < alpha.size() ? alpha[index] : 0xFF;
+    }
     return "";
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 // Pictures coming back from a paint program: PNG of any colour type and bit
-// depth libpng reads, and 8-bit BMP as the exporter writes it, each read
-// into 8-bit colours with alpha, and for indexed pictures their indices; a
-// PNG's origin from its grAb chunk.
+// depth libpng reads, with its origin from its grAb chunk, and every other
+// format SDL_image reads for the importer (BMP of every kind, GIF, PCX, LBM,
+// TGA, QOI, WebP, XCF), each read into 8-bit colours with alpha, and for
+// indexed pictures their indices. Each picture's size is checked against the
+// importer's limit from its header, before its pixels are decoded.
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalog/grab_chunk.h"
@@ -24,15 +27,20 @@ struct ReadPicture {
     bool indexed = false;
     std::vector<std::uint8_t> indices;  // indexed only, one a pixel
     std::vector<std::uint8_t> palette;  // indexed only: red, green, blue of each entry listed
-    bool bmp = false;                   // a BMP, which has no transparency of its own
     std::optional<PictureOrigin> origin;  // a PNG's grAb chunk, the first where there are several
 };
 
-// Empty when `bytes` are a PNG or BMP picture read into `picture`;
-// otherwise what is wrong with them.
-std::string read_picture(std::span<const std::uint8_t> bytes, ReadPicture& picture);
+// Empty when `bytes`, the picture file `name` (whose extension tells a TGA),
+// were read into `picture`; otherwise what is wrong with them.
+std::string read_picture(std::span<const std::uint8_t> bytes, std::string_view name, ReadPicture& picture);
 
-// The headers of either kind lie within this many bytes of the file's start.
+// The colours of an indexed picture's pixels from its palette, each entry
+// of `alpha` the alpha of the entry it lists (255 past them). An index the
+// palette does not list is an error, as in any reader that shows the picture.
+std::string colour_by_palette(ReadPicture& picture, const std::vector<std::uint8_t>& alpha);
+
+// The headers of every format but GIF and LBM lie within this many bytes
+// of the file's start.
 inline constexpr std::size_t PICTURE_HEADER_BYTES = 54;
 
 struct PictureSize {
@@ -42,10 +50,15 @@ struct PictureSize {
     bool operator==(const PictureSize&) const = default;
 };
 
-// The size a picture's header gives, from the first bytes of its file
-// (PICTURE_HEADER_BYTES, or all of a shorter file) and without decoding
-// any pixel: empty when `front` begins a PNG or BMP picture that
+// How many of the first bytes of the picture file `name`, beginning with
+// `front` (PICTURE_HEADER_BYTES of it, or all of a shorter file), its size
+// needs: PICTURE_HEADER_BYTES, or SIZE_MAX (the whole file) for a GIF or LBM.
+std::size_t picture_header_bytes(std::span<const std::uint8_t> front, std::string_view name);
+
+// The size a picture's header gives, from the first bytes of the file
+// `name` (as many as picture_header_bytes says, or all of a shorter file)
+// and without decoding any pixel: empty when `front` begins a picture that
 // read_picture would take at that size; otherwise what is wrong.
-std::string read_picture_size(std::span<const std::uint8_t> front, PictureSize& size);
+std::string read_picture_size(std::span<const std::uint8_t> front, std::string_view name, PictureSize& size);
 
 }  // namespace glymr

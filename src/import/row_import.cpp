@@ -8,6 +8,7 @@
 #include "catalog/sprite_picture.h"
 #include "import/colour_match.h"
 #include "import/picture_reader.h"
+#include "import/picture_scale.h"
 #include "render/screen.h"
 #include "render/sprite_reader.h"
 #include "render/sprite_walk.h"
@@ -22,8 +23,10 @@ std::string mismatch(const ManifestEntry& entry, const std::string& what)
     return row_name(entry) + " does not match the file: " + what;
 }
 
-// Empty when the row describes the record at its offset as the export saw it.
-std::string check_row(const ManifestEntry& entry, const ImageDirectory& directory, const SpriteLayout& layout)
+// Empty when the row describes the record at its offset as the export saw
+// it, with `scale` the --scale of the export.
+std::string check_row(const ManifestEntry& entry, const ImageDirectory& directory, const SpriteLayout& layout,
+                      std::int32_t& scale)
 {
     if (!entry.from_scan) {
         if (entry.index >= directory.count)
@@ -37,12 +40,10 @@ std::string check_row(const ManifestEntry& entry, const ImageDirectory& director
     if (layout.end.end != entry.end || h.right != entry.header.right || h.left != entry.header.left ||
         h.top != entry.header.top || h.bottom != entry.header.bottom)
         return mismatch(entry, "the record at offset " + std::to_string(entry.offset) + " is another");
-    const std::int32_t scale = entry.width / layout.width();
-    if (scale > 1 && entry.width == scale * layout.width() && entry.height == scale * layout.height())
-        return row_name(entry) + " was exported with --scale " + std::to_string(scale) +
-               "; only pictures at their own size can go back";
-    // The origin is the user's to move, in the manifest as in the picture.
-    if (entry.width != layout.width() || entry.height != layout.height())
+    // An export made with --scale N shows the record N times its size each
+    // way; the origin is the user's to move, in the manifest as in the picture.
+    scale = std::max(entry.width / std::max(layout.width(), 1), 1);
+    if (entry.width != scale * layout.width() || entry.height != scale * layout.height())
         return mismatch(entry, "the record's picture is " + std::to_string(layout.width()) + " x " +
                                    std::to_string(layout.height()));
     if (layout.area() > MAX_IMPORT_PIXELS) return mismatch(entry, "the record's picture is too large");
@@ -120,13 +121,20 @@ void cut_to_sprite(IndexedPicture& picture, PictureOrigin& origin, const SpriteL
     origin = {static_cast<std::int32_t>(origin.x - left), static_cast<std::int32_t>(origin.y - top)};
 }
 
+// The name of the picture file read for the row.
+const std::string& picture_read(const ManifestEntry& entry, const RowResult& result)
+{
+    return result.read_from.empty() ? entry.picture : result.read_from;
+}
+
 std::string place(PictureOrigin origin)
 {
     return "(" + std::to_string(origin.x) + ", " + std::to_string(origin.y) + ")";
 }
 
-// The origin the new record is drawn around: the picture's grAb chunk's,
-// unless that still says what the export wrote while the manifest row moved it.
+// The origin the new record is drawn around, in the picture's own pixels:
+// the picture's grAb chunk's, unless that still says what the export wrote
+// while the manifest row moved it.
 PictureOrigin chosen_origin(const ReadPicture& read, const ManifestEntry& entry, PictureOrigin exported,
                             std::vector<std::string>& warnings)
 {
@@ -147,14 +155,14 @@ void warn_of_picture(const ManifestEntry& entry, const SpriteLayout& layout, con
     // A frame's origin is where its frame list puts it, not left over.
     if (!framed && (picture.width != layout.width() || picture.height != layout.height()) &&
         result.origin == PictureOrigin{layout.origin_x(), layout.origin_y()})
-        result.warnings.push_back(shown_name(entry.picture) + ": now " + std::to_string(picture.width) + " x " +
-                                  std::to_string(picture.height) + ", was " + std::to_string(layout.width()) + " x " +
-                                  std::to_string(layout.height()) + ", with the origin still at " +
+        result.warnings.push_back(shown_name(picture_read(entry, result)) + ": now " + std::to_string(picture.width) +
+                                  " x " + std::to_string(picture.height) + ", was " + std::to_string(layout.width()) +
+                                  " x " + std::to_string(layout.height()) + ", with the origin still at " +
                                   place(result.origin) + " from its top left corner; if the art moved on the " +
                                   "canvas, give the origin's new place as origin_x, origin_y in manifest.json");
     if (std::all_of(picture.drawn.begin(), picture.drawn.end(), [](bool drawn) { return drawn; }) &&
         std::find(original.drawn.begin(), original.drawn.end(), 0) != original.drawn.end())
-        result.warnings.push_back(shown_name(entry.picture) +
+        result.warnings.push_back(shown_name(picture_read(entry, result)) +
                                   ": drawn over its whole box: was its background flattened? see --transparent");
 }
 
@@ -166,11 +174,11 @@ void warn_of_record(const ManifestEntry& entry, RowResult& result)
     SpriteReader reader(record, 0);
     const SpriteHeader h = read_sprite_header(reader);
     if (!fits_the_screen(h))
-        result.warnings.push_back(shown_name(entry.picture) + ": its extents (right " + std::to_string(h.right) +
-                                  ", left " + std::to_string(h.left) + ", top " + std::to_string(h.top) + ", bottom " +
-                                  std::to_string(h.bottom) + ") make it " + std::to_string(h.left + h.right + 1) +
-                                  " x " + std::to_string(h.top + h.bottom + 1) + ", beyond the " +
-                                  std::to_string(SCREEN_WIDTH) + " x " + std::to_string(SCREEN_HEIGHT) + " screen");
+        result.warnings.push_back(
+            shown_name(picture_read(entry, result)) + ": its extents (right " + std::to_string(h.right) + ", left " +
+            std::to_string(h.left) + ", top " + std::to_string(h.top) + ", bottom " + std::to_string(h.bottom) +
+            ") make it " + std::to_string(h.left + h.right + 1) + " x " + std::to_string(h.top + h.bottom + 1) +
+            ", beyond the " + std::to_string(SCREEN_WIDTH) + " x " + std::to_string(SCREEN_HEIGHT) + " screen");
 }
 
 const FramePicture* frame_of(const ManifestEntry& entry, const ImportContext& context)
@@ -187,9 +195,9 @@ RowResult over_budget(const ManifestEntry& entry, const WorkBudget& budget)
                        std::to_string(budget.limit) + " record bytes and pixels); no more rows are read");
 }
 
-std::string picture_path(const ImportContext& context, const ManifestEntry& entry)
+std::string picture_path(const ImportContext& context, const ManifestEntry& entry, const RowResult& result)
 {
-    return shown_name((context.folder / entry.picture).string());
+    return shown_name((context.folder / picture_read(entry, result)).string());
 }
 
 }  // namespace
@@ -197,7 +205,8 @@ std::string picture_path(const ImportContext& context, const ManifestEntry& entr
 RowResult measure_row(const ManifestEntry& entry, const ImportContext& context, WorkBudget& budget)
 {
     const SpriteLayout layout = measure_sprite(context.image, entry.offset);
-    if (std::string problem = check_row(entry, context.directory, layout); !problem.empty())
+    std::int32_t scale = 1;
+    if (std::string problem = check_row(entry, context.directory, layout, scale); !problem.empty())
         return refused(RowTrouble::mismatch, std::move(problem));
     const auto walked = static_cast<std::uint64_t>(std::max(layout.end.end - entry.offset, 0));
     if (!budget.spend(walked + static_cast<std::uint64_t>(layout.area()))) return over_budget(entry, budget);
@@ -205,16 +214,29 @@ RowResult measure_row(const ManifestEntry& entry, const ImportContext& context, 
     RowResult result;
     result.old_end = layout.end.end;
     result.layout = layout;
-    // A frame's bytes and pixels were paid as its sheet or animation was read.
-    if (frame_of(entry, context)) return result;
+    result.scale = scale;
+    const ChosenPicture chosen = choose_picture(context.siblings, entry.picture);
+    if (chosen.name != entry.picture) {
+        result.read_from = chosen.name;
+        result.siblings = chosen.candidates;
+    }
+    const std::string& name = picture_read(entry, result);
+    const std::filesystem::path path = context.folder / name;
     std::vector<std::uint8_t> front;
-    if (std::string problem = read_picture_file(context.folder / entry.picture, PICTURE_HEADER_BYTES, context.fs, front,
-                                                result.picture_bytes);
+    if (std::string problem = read_picture_file(path, PICTURE_HEADER_BYTES, context.fs, front, result.picture_bytes);
         !problem.empty())
         return refused(RowTrouble::unopened, row_name(entry) + ": " + problem);
     if (!budget.spend(static_cast<std::uint64_t>(result.picture_bytes))) return over_budget(entry, budget);
-    if (std::string problem = read_picture_size(front, result.picture_size); !problem.empty())
-        return refused(RowTrouble::not_a_picture, picture_path(context, entry) + ": " + problem);
+    // The bytes are paid for: a header behind blocks of any length is read whole.
+    if (const std::size_t needed = picture_header_bytes(front, name); needed > front.size()) {
+        std::int64_t length = 0;
+        if (std::string problem = read_picture_file(
+                path, std::min(needed, static_cast<std::size_t>(result.picture_bytes)), context.fs, front, length);
+            !problem.empty())
+            return refused(RowTrouble::unopened, row_name(entry) + ": " + problem);
+    }
+    if (std::string problem = read_picture_size(front, name, result.picture_size); !problem.empty())
+        return refused(RowTrouble::not_a_picture, picture_path(context, entry, result) + ": " + problem);
     const PictureSize& size = result.picture_size;
     if (!budget.spend(static_cast<std::uint64_t>(size.width) * static_cast<std::uint64_t>(size.height)))
         return over_budget(entry, budget);
@@ -229,16 +251,16 @@ bool read_measured_picture(const ManifestEntry& entry, const ImportContext& cont
 {
     const auto fail = [&](RowTrouble trouble, const std::string& problem) {
         result.trouble = trouble;
-        result.problem = picture_path(context, entry) + ": " + problem;
+        result.problem = picture_path(context, entry, result) + ": " + problem;
         return false;
     };
+    const std::string& name = picture_read(entry, result);
     // One byte more than measured, so that a file grown since is seen to have grown.
     std::vector<std::uint8_t> bytes;
     bytes.reserve(static_cast<std::size_t>(result.picture_bytes) + 1);
     std::int64_t length = 0;
-    if (std::string problem =
-            read_picture_file(context.folder / entry.picture, static_cast<std::size_t>(result.picture_bytes) + 1,
-                              context.fs, bytes, length);
+    if (std::string problem = read_picture_file(
+            context.folder / name, static_cast<std::size_t>(result.picture_bytes) + 1, context.fs, bytes, length);
         !problem.empty()) {
         result.trouble = RowTrouble::unopened;
         result.problem = row_name(entry) + ": " + problem;
@@ -246,9 +268,9 @@ bool read_measured_picture(const ManifestEntry& entry, const ImportContext& cont
     }
     PictureSize size;
     if (length != result.picture_bytes || bytes.size() != static_cast<std::size_t>(length) ||
-        !read_picture_size(bytes, size).empty() || size != result.picture_size)
+        !read_picture_size(bytes, name, size).empty() || size != result.picture_size)
         return fail(RowTrouble::unopened, "changed while the import read it");
-    if (std::string problem = read_picture(bytes, read); !problem.empty())
+    if (std::string problem = read_picture(bytes, name, read); !problem.empty())
         return fail(RowTrouble::not_a_picture, problem);
     return true;
 }
@@ -258,7 +280,7 @@ bool read_measured_picture(const ManifestEntry& entry, const ImportContext& cont
 void finish_row(const ManifestEntry& entry, const ImportContext& context, RowResult& result)
 {
     const FramePicture* frame = frame_of(entry, context);
-    const std::string where = frame ? frame->label : picture_path(context, entry);
+    const std::string where = frame ? frame->label : picture_path(context, entry, result);
     const auto fail = [&](RowTrouble trouble, const std::string& problem) {
         result.trouble = trouble;
         result.problem = where + ": " + problem;
@@ -272,10 +294,17 @@ void finish_row(const ManifestEntry& entry, const ImportContext& context, RowRes
     const SpriteLayout& layout = result.layout;
     const SpritePicture original = paint_sprite(context.image, entry.offset, layout);
     const PictureOrigin exported{layout.origin_x(), layout.origin_y()};
-    result.origin = frame ? *read.origin : chosen_origin(read, entry, exported, result.warnings);
+    const std::int32_t scale = frame ? 1 : result.scale;
+    result.origin = frame ? *read.origin
+                          : chosen_origin(read, entry, {exported.x * scale, exported.y * scale}, result.warnings);
+    if (scale > 1) {
+        if (std::string problem = unscale_picture(read, scale, context.transparency.alpha_threshold); !problem.empty())
+            return fail(RowTrouble::unencodable, problem);
+        result.origin = {block_of(result.origin.x, scale), block_of(result.origin.y, scale)};
+    }
     ColourChoice choice{.colours = context.colours,
                         .original = original,
-                        .background = entry.background.value_or(0),
+                        .background = entry.background,
                         .nearest = context.nearest,
                         .alpha_threshold = context.transparency.alpha_threshold,
                         .picture_origin = result.origin,

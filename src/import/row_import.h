@@ -17,6 +17,7 @@
 #include "data/work_budget.h"
 #include "import/frame_pictures.h"
 #include "import/picture_reader.h"
+#include "import/picture_siblings.h"
 #include "import/transparency_rule.h"
 #include "render/palette.h"
 #include "render/sprite_encoder.h"
@@ -32,6 +33,7 @@ struct ImportContext {
     bool nearest = false;
     FileSystem& fs;
     TransparencyRule transparency{};
+    const PictureSiblings& siblings;  // the folder's pictures by stem
     // With --sheet or --gif: the frames the pictures come from instead of
     // the folder's files, each with the origin its frame gives.
     const FramesByName* frames = nullptr;
@@ -44,6 +46,11 @@ struct RowResult {
     std::string problem;  // empty when the row could be read
     RowTrouble trouble = RowTrouble::none;
     bool changed = false;
+    // Where a picture of another format, of the same stem, was newer than the
+    // one the row names: its name, and how many pictures the stem has.
+    std::string read_from;
+    std::size_t siblings = 0;
+    std::int32_t scale = 1;    // the --scale of the export the picture came from
     std::int32_t old_end = 0;  // where the record ends now
     // The record and its picture file as measuring found them; decoding
     // holds the file to what was measured.
@@ -60,14 +67,17 @@ struct RowResult {
     std::vector<std::string> warnings;
 };
 
-// The first step: the row checked against its record, and its work paid
-// from `budget` (the walk of its record, the record's pixels, the bytes of
-// its picture file and the pixels its header gives; a frame's were paid as
-// its sheet or animation was read) before any picture is decoded. A row the budget cannot pay is refused as over_budget.
+// The first step: the row checked against its record, the picture chosen
+// (the newest of those of its stem), and its work paid from `budget` (the
+// walk of its record, the record's pixels, the bytes of its picture file and
+// the pixels its header gives; a frame's were paid as its sheet or animation
+// was read) before any picture is decoded. A row the budget cannot pay is
+// refused as over_budget.
 RowResult measure_row(const ManifestEntry& entry, const ImportContext& context, WorkBudget& budget);
 
 // The second, for a row measured without a problem: its picture read whole
-// (refused when it is no longer the file measured), matched and encoded.
+// (refused when it is no longer the file measured), matched and encoded. A
+// picture of a --scale N export is read back one pixel a block of N x N.
 // The picture's origin is its frame's, its grAb chunk's, or the manifest
 // row's where the picture has none or it still says what the export wrote.
 void finish_row(const ManifestEntry& entry, const ImportContext& context, RowResult& result);

@@ -81,20 +81,31 @@ TEST(ColourMatch, IndexedPictureInTheExportsPaletteKeepsItsIndicesEvenWhereColou
     EXPECT_FALSE(matched.picture.drawn[1]);
 }
 
-TEST(ColourMatch, BmpPixelsOfTheBackgroundIndexAreNotDrawn)
+// A BMP export's background index marks the undrawn pixels of a picture
+// with no alpha of its own: the index where the picture keeps its indices,
+// its colour in a picture saved again as RGB (a 24-bit BMP).
+TEST(ColourMatch, TheListedBackgroundIsUndrawnInAPictureWithoutAlpha)
 {
     const WideColours colours = greys_with_duplicates();
-    ReadPicture read = rgba_row({{7, 7, 7, 255}, {8, 8, 8, 255}});
-    read.indexed = read.bmp = true;
-    read.indices = {7, 8};
-    read.palette.assign(colours.begin(), colours.end());
     const SpritePicture original = original_row({-1, 8});
-    const ColourChoice choice{colours, original, 7};
-    const MatchedPicture matched = match_colours(read, choice);
-    EXPECT_EQ(matched.picture.drawn, (std::vector<bool>{false, true}));
-    EXPECT_TRUE(same_as_exported(matched.picture, read, choice));
+    for (const bool indexed : {true, false}) {
+        SCOPED_TRACE(indexed ? "indexed" : "rgb");
+        ReadPicture read = rgba_row({{7, 7, 7, 255}, {8, 8, 8, 255}});
+        if (indexed) {
+            read.indexed = true;
+            read.indices = {7, 8};
+            read.palette.assign(colours.begin(), colours.end());
+        }
+        const ColourChoice choice{colours, original, 7};
+        const MatchedPicture matched = match_colours(read, choice);
+        EXPECT_EQ(matched.picture.drawn, (std::vector<bool>{false, true}));
+        EXPECT_TRUE(same_as_exported(matched.picture, read, choice));
+        EXPECT_TRUE(has_own_transparency(read, choice));
+        // Where alpha marks some pixel undrawn, alpha alone does.
+        read.rgba[7] = 0;
+        EXPECT_EQ(match_colours(read, choice).picture.drawn, (std::vector<bool>{true, false}));
+    }
 }
-
 
 // A picture grown one column on the left, its origin moved with it: pixel
 // (1, 0) is the record's pixel (0, 0), so it keeps the record's 9 among the

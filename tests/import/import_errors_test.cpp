@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "manifest row 1 (FIGHTER_0000.png): \"data_crc32\" is not eight hex digits"},
         Refusal{"PictureNotAPicture",
                 [](const ImportFailure& t) { write_file(t.picture(1), {'G', 'I', 'F', '8'}); },
-                "neither a PNG nor a BMP picture"},
+                "FIGHTER_0001.png: not a picture in a format read here (PNG, BMP, GIF, PCX, LBM, TGA, QOI, WebP, XCF)"},
         Refusal{"GrabChunkOfTheWrongLength",
                 [](const ImportFailure& t) {
                     write_file(t.picture(1), with_grab_data(read_file(t.picture(1)), {0, 1, 2, 3}));
@@ -565,7 +565,8 @@ TEST_F(ImportFailure, EachRowPaysItsWorkFromTheBudget)
     build_image_directory(image, KIND_WC1, directory, Console{unsaid});
     const WideColours colours = widen_palette(WC1);
     PosixFileSystem fs;
-    const ImportContext context{image, directory, pictures(), colours, false, fs};
+    const PictureSiblings siblings = list_picture_siblings(pictures());
+    const ImportContext context{image, directory, pictures(), colours, false, fs, {}, siblings};
 
     const ManifestEntry& entry = entries[0];
     const std::uint64_t area = static_cast<std::uint64_t>(entry.width) * static_cast<std::uint64_t>(entry.height);

@@ -119,11 +119,25 @@ inline ReadBack read_back_file(const std::filesystem::path& path)
     return read_back_at(read_file(path), upper_case(path.filename().string()), path.string());
 }
 
+// The paint programs' tools, Debian's own whatever else the path holds.
+inline const std::string IMAGEMAGICK = "/usr/bin/convert";
+inline const std::string PYTHON = "/usr/bin/python3";
+inline const std::string PPMTOILBM = "/usr/bin/ppmtoilbm";
+
+inline void run_tool(const std::string& program, const std::vector<std::string>& args)
+{
+    if (!std::filesystem::exists(program))
+        throw std::runtime_error(program + " is missing; scripts/install_deps.sh test installs imagemagick, "
+                                           "python3-pil and netpbm");
+    const RunResult ran = run_program(program, args, std::filesystem::temp_directory_path());
+    if (ran.exit_status != 0) throw std::runtime_error(program + " failed: " + ran.err);
+}
+
 inline ReadPicture load_picture(const std::filesystem::path& path)
 {
     ReadPicture picture;
     const Bytes bytes = read_file(path);
-    const std::string problem = read_picture(bytes, picture);
+    const std::string problem = read_picture(bytes, path.filename().string(), picture);
     if (!problem.empty()) throw std::runtime_error(path.string() + ": " + problem);
     return picture;
 }
@@ -163,19 +177,6 @@ protected:
     TempDir dir_;
     WrittenFile original_;
 };
-
-// Debian's own, whatever else the path holds.
-inline const std::string IMAGEMAGICK = "/usr/bin/convert";
-inline const std::string PYTHON = "/usr/bin/python3";
-
-inline void run_tool(const std::string& program, const std::vector<std::string>& args)
-{
-    if (!std::filesystem::exists(program))
-        throw std::runtime_error(program + " is missing; scripts/install_deps.sh test installs imagemagick and "
-                                           "python3-pil");
-    const RunResult ran = run_program(program, args, std::filesystem::temp_directory_path());
-    if (ran.exit_status != 0) throw std::runtime_error(program + " failed: " + ran.err);
-}
 
 inline void imagemagick(const std::vector<std::string>& args) { run_tool(IMAGEMAGICK, args); }
 

@@ -81,7 +81,7 @@ TEST_P(PngReading, GivesEightBitRgbaAndTheIndicesOfAnIndexedPicture)
 {
     const PngCase& c = GetParam();
     ReadPicture picture;
-    ASSERT_EQ(read_picture(written(c.layout), picture), "");
+    ASSERT_EQ(read_picture(written(c.layout), "p.png", picture), "");
     EXPECT_EQ(picture.width, static_cast<std::int32_t>(c.layout.width));
     EXPECT_EQ(picture.height, static_cast<std::int32_t>(c.layout.height));
     EXPECT_EQ(picture.rgba, c.expected);
@@ -95,7 +95,7 @@ TEST_P(PngReading, TheHeaderAloneGivesTheSize)
     const Bytes bytes = written(GetParam().layout);
     ASSERT_GT(bytes.size(), PICTURE_HEADER_BYTES);
     PictureSize size;
-    ASSERT_EQ(read_picture_size(std::span(bytes).first(PICTURE_HEADER_BYTES), size), "");
+    ASSERT_EQ(read_picture_size(std::span(bytes).first(PICTURE_HEADER_BYTES), "p.png", size), "");
     EXPECT_EQ(size, (PictureSize{static_cast<std::int32_t>(GetParam().layout.width),
                                  static_cast<std::int32_t>(GetParam().layout.height)}));
 }
@@ -127,8 +127,8 @@ TEST(BmpReading, ReadsTheExportersBmpBottomUpAndATopDownOne)
     std::copy_n(bottom_up.begin() + static_cast<std::ptrdiff_t>(pixels_at + 4), 4, top_down.end() - 8);
     for (const Bytes& bytes : {bottom_up, top_down}) {
         ReadPicture picture;
-        ASSERT_EQ(read_picture(bytes, picture), "");
-        EXPECT_TRUE(picture.bmp);
+        ASSERT_EQ(read_picture(bytes, "p.bmp", picture), "");
+        EXPECT_TRUE(picture.indexed);
         EXPECT_EQ(picture.indices, (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6}));
         EXPECT_EQ(picture.palette.size(), 768u);
         EXPECT_EQ(std::vector<std::uint8_t>(picture.rgba.begin() + 4, picture.rgba.begin() + 8),
@@ -173,16 +173,16 @@ std::vector<BrokenCase> broken_pictures()
     Bytes bmp_cut = bmp_of_two_rows();
     bmp_cut.resize(bmp_cut.size() - 3);
     return {
-        {"Empty", {}, "neither a PNG nor a BMP picture", true},
+        {"Empty", {}, "not a picture in a format read here (PNG, BMP, GIF, PCX, LBM, TGA, QOI, WebP, XCF)", true},
         {"PngCutInItsHeader", png_cut(32), "PNG: ", true},
         {"PngIhdrChecksum", png_with(29, 0), "PNG: IHDR: CRC error", true},
         {"PngFirstChunkNotIhdr", png_with(12, 'X'), "PNG: ", true},
         {"PngCutInItsPixels", png_cut(50), "PNG: "},
         {"PngTooLarge", png_too_large(), "too large", true},
         {"PaletteEntryMissing", palette_short, "palette entry 1"},
-        {"Bmp24Bits", bmp_with(28, 24), "only uncompressed 8-bit", true},
-        {"BmpCut", bmp_cut, "ends inside its pixels"},
-        {"BmpTooWide", bmp_with(21, 0x7F), "out of range", true},
+        {"BmpCut", bmp_cut, "BMP: Error reading"},
+        {"BmpTooWide", bmp_with(21, 0x7F), "BMP: its header gives it 2130706435 x 2 pixels, beyond the 16777216",
+         true},
     };
 }
 
@@ -191,8 +191,66 @@ TEST(BrokenPictures, AreRefusedWithTheReason)
     for (const BrokenCase& c : broken_pictures()) {
         SCOPED_TRACE(c.name);
         ReadPicture picture;
-        const std::string problem = read_picture(c.bytes, picture);
+        const std::string problem = read_picture(c.bytes, "p.bmp", picture);
         EXPECT_NE(problem.find(c.message), std::string::npos) << problem;
+    }
+}
+
+// The literal's bytes, zeros among them, then `rest`.
+template <std::size_t N>
+Bytes text_then(const char (&text)[N], Bytes rest)
+{
+    Bytes bytes(text, text + N - 1);
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    return bytes;
+}
+
+// Headers that declare more pixels than a picture may have, in files of a
+// few dozen bytes: each is refused before SDL_image allocates what it says.
+// GIF, the first frame's size behind an extension block; LBM, BMHD behind
+// another chunk.
+TEST(HostileHeaders, AreRefusedBeforeAnyPixelIsDecoded)
+{
+    const Bytes gif = text_then("GIF89a", {0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00,  // 1 x 1 screen, no table
+                                           0x21, 0xF9, 0x04, 0x01, 0x00, 0x00, 0x00, 0x00,  // an extension
+                                           0x2C, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x02, 0x00});
+    const Bytes lbm = text_then("FORM\0\0\0\x30ILBMANNO\0\0\0\x03" "abc\0BMHD\0\0\0\x14\x10\0\x10\x01",
+                                Bytes(20, 0));
+    Bytes pcx(128, 0);
+    pcx[0] = 0x0A, pcx[1] = 5, pcx[2] = 1, pcx[3] = 8, pcx[8] = pcx[9] = pcx[10] = pcx[11] = 0xFF;
+    Bytes tga(18, 0);
+    tga[2] = 2, tga[12] = tga[13] = tga[14] = tga[15] = 0xFF, tga[16] = 32;
+    const std::vector<BrokenCase> cases{
+        {"Gif", gif, "GIF: its header gives it 65535 x 65535 pixels"},
+        {"GifWithNoPicture", text_then("GIF89a", {1, 0, 1, 0, 0, 0, 0, 0x21, 0xFE, 0x02, 'h', 'i', 0x00, 0x3B}),
+         "GIF: no picture before the file ends"},
+        {"Lbm", lbm, "LBM: its header gives it 4096 x 4097 pixels"},
+        {"LbmWithoutBmhd", text_then("FORM\0\0\0\x0cILBMBODY\0\0\0\0", {}), "LBM: no BMHD chunk"},
+        {"Pcx", pcx, "PCX: its header gives it 65536 x 65536 pixels"},
+        {"Tga", tga, "TGA: its header gives it 65535 x 65535 pixels"},
+        {"Qoi", text_then("qoif\x00\x01\x00\x00\x00\x01\x00\x01\x04\x00", Bytes(8, 0)),
+         "QOI: its header gives it 65536 x 65537 pixels"},
+        {"WebpVp8x", text_then("RIFF\x16\0\0\0WEBPVP8X\x0a\0\0\0\x10\0\0\0\xff\x3f\0\xff\x3f\0", {}),
+         "WebP: its header gives it 16384 x 16384 pixels"},
+        {"WebpVp8l", text_then("RIFF\x16\0\0\0WEBPVP8L\x0a\0\0\0\x2f\xff\xff\xff\x0f", Bytes(5, 0)),
+         "WebP: its header gives it 16384 x 16384 pixels"},
+        {"WebpVp8", text_then("RIFF\x16\0\0\0WEBPVP8 \x0a\0\0\0\0\0\0\x9d\x01\x2a\xff\x3f\xff\x3f", {}),
+         "WebP: its header gives it 16383 x 16383 pixels"},
+        {"Xcf", text_then("gimp xcf file", {0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0}),
+         "XCF: its header gives it 65536 x 65536 pixels"},
+        {"XcfCutInItsHeader", text_then("gimp xcf file", {0, 0, 1}), "XCF: the file ends inside its header"},
+    };
+    for (const BrokenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReadPicture picture;
+        const std::string problem = read_picture(c.bytes, "p.tga", picture);
+        EXPECT_NE(problem.find(c.message), std::string::npos) << problem;
+        // The header read before decoding refuses it in the same words.
+        const std::span<const std::uint8_t> front =
+            std::span(c.bytes).first(std::min(c.bytes.size(), PICTURE_HEADER_BYTES));
+        const std::size_t needed = std::min(c.bytes.size(), picture_header_bytes(front, "p.tga"));
+        PictureSize size;
+        EXPECT_EQ(read_picture_size(std::span(c.bytes).first(needed), "p.tga", size), problem);
     }
 }
 
@@ -204,7 +262,7 @@ TEST(BrokenPictures, AreRefusedFromTheirHeaderWhereItShowsWhy)
         SCOPED_TRACE(c.name);
         PictureSize size;
         const std::string problem =
-            read_picture_size(std::span(c.bytes).first(std::min(c.bytes.size(), PICTURE_HEADER_BYTES)), size);
+            read_picture_size(std::span(c.bytes).first(std::min(c.bytes.size(), PICTURE_HEADER_BYTES)), "p.bmp", size);
         if (c.in_header)
             EXPECT_NE(problem.find(c.message), std::string::npos) << problem;
         else
