@@ -1,7 +1,8 @@
 // What exporting a whole file costs against what the viewer spends on the
 // same sprites: a file of 1600 sprites, the directory's limit, exported to
-// PNG and BMP files, against decoding each of them into the screen; and a
-// first export against libpng writing the same pictures with nothing else.
+// PNG and BMP files, against decoding each of them into the screen; a first
+// export against libpng writing the same pictures with nothing else, and
+// against first exports that also write its sheet and its GIF.
 #include <benchmark/benchmark.h>
 #include <png.h>
 
@@ -90,6 +91,24 @@ void BM_export_first_1600_sprites_png(benchmark::State& state)
     });
 }
 BENCHMARK(BM_export_first_1600_sprites_png)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same with every picture also on the sheet and its frame list, and
+// with every picture also a frame of the GIF and its list.
+void BM_export_first_1600_sprites_sheet(benchmark::State& state)
+{
+    into_a_new_folder(state, "first_sheet", [&](const std::filesystem::path& folder) {
+        run_export_once(state, export_arguments(folder, {"--sheet"}));
+    });
+}
+BENCHMARK(BM_export_first_1600_sprites_sheet)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_export_first_1600_sprites_gif(benchmark::State& state)
+{
+    into_a_new_folder(state, "first_gif", [&](const std::filesystem::path& folder) {
+        run_export_once(state, export_arguments(folder, {"--gif"}));
+    });
+}
+BENCHMARK(BM_export_first_1600_sprites_gif)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One picture as libpng writes it, ready before the clock runs: the rows of
 // palette indices, the undrawn pixels at the index the exporter chooses.

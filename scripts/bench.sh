@@ -275,6 +275,7 @@ measure_table() {
   local files_written=BM_import_1600_sprites_all_grown/real_time,BM_import_1600_sprites_every_format/real_time
   files_written+=,BM_export_first_1600_sprites_png/real_time
   files_written+=,BM_export_again_1600_sprites_png/real_time,BM_libpng_1600_pictures/real_time
+  files_written+=,BM_export_first_1600_sprites_sheet/real_time,BM_export_first_1600_sprites_gif/real_time
   run_benchmarks glymr_bench_export "$files_written"
 
   echo "bench: one frame of the web page in headless Chromium and the same page session natively"

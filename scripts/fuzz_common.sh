@@ -1,6 +1,6 @@
 # What the fuzz scripts share; sourced, from the top of the repository.
 
-fuzz_targets=(fuzz_directory fuzz_sprite fuzz_frame fuzz_palette fuzz_import fuzz_manifest)
+fuzz_targets=(fuzz_directory fuzz_sprite fuzz_frame fuzz_palette fuzz_import fuzz_manifest fuzz_frames)
 
 # Configures and builds the fuzz targets with clang into the folder $1;
 # further arguments go to CMake.

@@ -106,7 +106,19 @@ std::string csv_field(std::string_view value)
 PictureOrigin picture_origin(const ManifestRow& row)
 {
     // Extents are 16-bit and the scale at most 16, so the product fits.
-    return {row.layout.origin_x() * row.scale, row.layout.origin_y() * row.scale};
+    const std::int32_t x = row.canvas ? row.canvas->origin_x() : row.layout.origin_x();
+    const std::int32_t y = row.canvas ? row.canvas->origin_y() : row.layout.origin_y();
+    return {x * row.scale, y * row.scale};
+}
+
+std::int64_t ManifestRow::picture_width() const
+{
+    return std::int64_t{canvas ? canvas->width() : layout.width()} * scale;
+}
+
+std::int64_t ManifestRow::picture_height() const
+{
+    return std::int64_t{canvas ? canvas->height() : layout.height()} * scale;
 }
 
 std::string manifest_json(const std::vector<ManifestRow>& rows)

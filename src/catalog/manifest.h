@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/aligned_box.h"
 #include "catalog/data_identity.h"
 #include "catalog/grab_chunk.h"
 #include "catalog/sprite_picture.h"
@@ -29,16 +30,24 @@ struct ManifestRow {
     std::string palette;  // the palette's name, as the command line gives it
     std::optional<std::uint8_t> background;  // the index of undrawn pixels, in a BMP only
     std::optional<DataIdentity> data;        // the data file the row describes
+    // With --aligned, the box every picture of the export is cut to; the
+    // picture is then this box, not the layout's own.
+    std::optional<AlignedBox> canvas;
+
+    // The picture's size, scale included.
+    std::int64_t picture_width() const;
+    std::int64_t picture_height() const;
 };
 
 // Where the record's origin lies in the row's picture, scale included: the
 // manifest's origin_x and origin_y, and a PNG picture's grAb chunk.
 PictureOrigin picture_origin(const ManifestRow& row);
 
-// The columns of catalog/manifest_fields.h, in its order. The origin, width
-// and height are in the picture's own pixels, scale included; a scan find
-// has no index, a PNG no background, a row of an unnamed file no data
-// file. The importer reads them back.
+// The columns of catalog/manifest_fields.h, in its order. The origin is its
+// place in the picture, the width and height the record's own picture's
+// (smaller than an aligned picture), all scale included; a scan find has no
+// index, a PNG no background, a row of an unnamed file no data file. The
+// importer reads them back.
 std::string manifest_json(const std::vector<ManifestRow>& rows);
 std::string manifest_csv(const std::vector<ManifestRow>& rows);
 

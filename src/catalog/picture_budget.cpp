@@ -16,7 +16,7 @@ bool too_large(const ManifestRow& row)
 
 std::int64_t picture_pixels(const ManifestRow& row)
 {
-    return std::int64_t{row.layout.width()} * row.scale * std::int64_t{row.layout.height()} * row.scale;
+    return row.picture_width() * row.picture_height();
 }
 
 PictureTurn picture_turn(const PictureBudget& budget, const ManifestRow& row)

@@ -34,6 +34,8 @@ bool is_picture_name(std::string_view name, const std::string& stem)
 
 std::string sheet_name(const std::string& file) { return picture_stem(file) + "_sheet.png"; }
 
+std::string animation_name(const std::string& file) { return picture_stem(file) + ".gif"; }
+
 std::string own_folder_name(const std::string& file)
 {
     return std::filesystem::path(file).filename().has_extension() ? picture_stem(file)

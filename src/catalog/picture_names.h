@@ -1,7 +1,8 @@
 #pragma once
 // The names an export gives: the stem of a data file's pictures, each
-// picture's numbered name, the contact sheet's, and the folder the pictures
-// go to when none is named. The importer finds an export by the same names.
+// picture's numbered name, the sheet's and the animation's, and the folder
+// the pictures go to when none is named. The importer finds an export by
+// the same names.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -21,8 +22,11 @@ std::string picture_name(const std::string& stem, std::size_t number, PictureFor
 // either format.
 bool is_picture_name(std::string_view name, const std::string& stem);
 
-// The name of the contact sheet of `file`, written beside its pictures.
+// The name of the sheet of `file`, written beside its pictures.
 std::string sheet_name(const std::string& file);
+
+// The name of the animation of `file`, written beside its pictures.
+std::string animation_name(const std::string& file);
 
 // The folder an export of `file` makes when none is named: the file's name
 // without its extension, or with ".sprites" added when it has none (it

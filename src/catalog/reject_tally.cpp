@@ -10,8 +10,8 @@ std::string reject_too_large(RejectTally& tally, const ManifestRow& row)
 {
     const std::string reason = "would be larger than " + std::to_string(MAX_PICTURE_PIXELS) + " pixels";
     std::string detail = tally.file + ": the sprite at offset " + std::to_string(row.offset) + " would be " +
-                         std::to_string(std::int64_t{row.layout.width()} * row.scale) + " x " +
-                         std::to_string(std::int64_t{row.layout.height()} * row.scale) + " pixels; not exported";
+                         std::to_string(row.picture_width()) + " x " + std::to_string(row.picture_height()) +
+                         " pixels; not exported";
     const auto known = std::find_if(tally.reasons.begin(), tally.reasons.end(),
                                     [&](const RejectReason& r) { return r.reason == reason; });
     if (known != tally.reasons.end())

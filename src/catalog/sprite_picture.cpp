@@ -77,14 +77,20 @@ SpriteLayout measure_sprite(const FileImage& image, std::int32_t offset)
     return layout;
 }
 
-SpritePicture paint_sprite(const FileImage& image, std::int32_t offset, const SpriteLayout& layout)
+SpritePicture undrawn_picture(std::int32_t width, std::int32_t height)
 {
     SpritePicture picture;
-    picture.width = layout.width();
-    picture.height = layout.height();
-    const auto area = static_cast<std::size_t>(layout.area());
+    picture.width = width;
+    picture.height = height;
+    const auto area = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     picture.pixels.assign(area, 0);
     picture.drawn.assign(area, 0);
+    return picture;
+}
+
+SpritePicture paint_sprite(const FileImage& image, std::int32_t offset, const SpriteLayout& layout)
+{
+    SpritePicture picture = undrawn_picture(layout.width(), layout.height());
     PaintSink sink(picture, layout);
     walk_sprite(image, offset, sink);
     return picture;

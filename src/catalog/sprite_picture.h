@@ -36,6 +36,9 @@ struct SpritePicture {
     std::vector<std::uint8_t> drawn;   // 1 where some row drew the pixel, else 0
 };
 
+// A width x height picture with nothing drawn.
+SpritePicture undrawn_picture(std::int32_t width, std::int32_t height);
+
 SpriteLayout measure_sprite(const FileImage& image, std::int32_t offset);
 
 // The pixels of the record at `offset`, laid out as `layout` (from

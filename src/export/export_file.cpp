@@ -6,13 +6,15 @@
 #include <system_error>
 #include <unordered_set>
 
+#include "catalog/aligned_box.h"
 #include "catalog/data_file.h"
+#include "catalog/frames_json.h"
 #include "catalog/picture_plan.h"
-#include "export/contact_sheet.h"
+#include "export/animation_output.h"
 #include "export/earlier_export.h"
 #include "export/output_file.h"
 #include "export/picture_writer.h"
-#include "export/png_picture.h"
+#include "export/sheet_output.h"
 #include "palette/palettes.h"
 #include "system/count_words.h"
 #include "system/stale_temporaries.h"
@@ -40,7 +42,14 @@ std::vector<std::filesystem::path> output_paths(const std::filesystem::path& fol
         if (named.insert(row.picture).second) paths.push_back(folder / row.picture);
     paths.push_back(folder / MANIFEST_JSON);
     paths.push_back(folder / MANIFEST_CSV);
-    if (options.sheet) paths.push_back(folder / sheet_name(file));
+    if (options.sheet) {
+        paths.push_back(folder / sheet_name(file));
+        paths.push_back(folder / frames_json_name(sheet_name(file)));
+    }
+    if (options.gif) {
+        paths.push_back(folder / animation_name(file));
+        paths.push_back(folder / frames_json_name(animation_name(file)));
+    }
     return paths;
 }
 
@@ -94,25 +103,6 @@ void clear_stale_temporaries(const std::string& file, const std::filesystem::pat
         say_warning(world.warnings, file + ": " + line);
 }
 
-// The written pictures on one sheet. 0, or -1 after saying why not.
-int write_sheet(const std::string& file, const std::filesystem::path& folder, const FileImage& image,
-                const std::vector<ManifestRow>& written, const WideColours& palette, const ExportOptions& options,
-                const Console& errors)
-{
-    const SheetLayout layout = lay_out_sheet(written);
-    if (!layout.fits) {
-        say_error(errors, file + ": a sheet of its " + std::to_string(written.size()) + " pictures would exceed " +
-                              std::to_string(MAX_SHEET_PIXELS) + " pixels; no sheet written");
-        return -1;
-    }
-    const SpritePicture sheet =
-        compose_sheet(image, written, layout, choose_sheet_colours(palette, options.background));
-    const SaveMode mode = options.force ? SaveMode::replace : SaveMode::create_new;
-    // The sheet holds many sprites, so it has no one origin to keep.
-    return write_png_picture(folder / sheet_name(file), sheet, palette, 1, std::nullopt, mode, errors,
-                             output_folder_link(options));
-}
-
 // One cell per picture on the sheet, however many entries share it.
 std::vector<ManifestRow> one_row_per_picture(const std::vector<ManifestRow>& rows)
 {
@@ -133,7 +123,8 @@ int write_manifests(const std::filesystem::path& folder, const std::vector<Manif
 
 PlanSettings plan_settings(const ExportOptions& options)
 {
-    return {options.format, options.scale, options.scan, options.sheet ? 3u : 2u};
+    // Each record is measured and painted, and painted again on the sheet and in the animation.
+    return {options.format, options.scale, options.scan, 2u + (options.sheet ? 1u : 0u) + (options.gif ? 1u : 0u)};
 }
 
 // A file that looks like nothing known, or in which nothing was found,
@@ -189,7 +180,8 @@ namespace {
 struct FileOutputs {
     PicturesWritten pictures;
     bool manifests = false;
-    bool sheet = false;
+    SheetFiles sheet;
+    AnimationFiles animation;
     bool folder_created = false;
 };
 
@@ -209,6 +201,7 @@ FileExported export_opened_file(const std::string& file, const DataFile& data, c
     // Most files of a tree are no data files at all: they are counted, not warned about.
     if (options.recursive && planned.empty() && !data.work.stopped() && !scan_work.stopped() && !walk_work.stopped())
         return {.without_sprites = true};
+    if (options.aligned) align_pictures(planned);
     if (make_folder(file, folder, options, world.errors, outputs.folder_created) != 0) return {-1};
     const std::vector<std::filesystem::path> paths = output_paths(folder, planned, file, options);
     if (!options.force && outputs_exist(file, paths, world.errors)) return {-1};
@@ -256,10 +249,13 @@ FileExported export_opened_file(const std::string& file, const DataFile& data, c
         say_error(world.errors, file + ": interrupted after " + std::to_string(written.pictures) + " of " +
                                     std::to_string(distinct_pictures(planned)) + " pictures" +
                                     (outputs.manifests ? "; the manifests list those written" : ""));
-    } else if (options.sheet && !written.rows.empty() && !stopped) {
-        outputs.sheet =
-            write_sheet(file, folder, image, one_row_per_picture(written.rows), palette, options, world.errors) == 0;
-        if (!outputs.sheet) status = -1;
+    } else if (!written.rows.empty() && !stopped) {
+        if (options.sheet && write_sheet_files(file, folder, image, one_row_per_picture(written.rows), palette,
+                                               options, world.errors, outputs.sheet) != 0)
+            status = -1;
+        if (options.gif && write_animation_files(file, folder, image, written.rows, data.directory->count, palette,
+                                                 options, world, outputs.animation) != 0)
+            status = -1;
     }
     say_summary(file, folder, detection, written.rows, removed, options, world);
     return {status, distinct_pictures(written.rows)};
@@ -277,7 +273,14 @@ void remove_outputs(const std::string& file, const std::filesystem::path& folder
         std::filesystem::remove(folder / MANIFEST_JSON, ignored);
         std::filesystem::remove(folder / MANIFEST_CSV, ignored);
     }
-    if (outputs.sheet) std::filesystem::remove(folder / sheet_name(file), ignored);
+    const std::pair<bool, std::string> extras[] = {
+        {outputs.sheet.picture, sheet_name(file)},
+        {outputs.sheet.list, frames_json_name(sheet_name(file))},
+        {outputs.animation.animation, animation_name(file)},
+        {outputs.animation.list, frames_json_name(animation_name(file))},
+    };
+    for (const auto& [written, name] : extras)
+        if (written) std::filesystem::remove(folder / name, ignored);
     // Only when empty, and only one this export made.
     if (outputs.folder_created) std::filesystem::remove(folder, ignored);
 }

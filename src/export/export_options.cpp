@@ -1,5 +1,6 @@
 #include "export/export_options.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -41,6 +42,14 @@ std::string take_value(std::string_view option, std::string_view value, ExportOp
     } else if (option == "--out") {
         if (value.empty()) return "--out needs a folder";
         options.out = value;
+    } else if (option == "--gif") {
+        options.gif = true;
+        return parse_index_ranges(value, options.gif_ranges);
+    } else if (option == "--delay") {
+        const auto delay = whole_number(value, 1, MAX_DELAY);
+        if (!delay) return "--delay needs a whole number of milliseconds 1.." + std::to_string(MAX_DELAY);
+        // A GIF's frames last whole hundredths of a second, one at least.
+        options.delay = static_cast<std::int32_t>(std::max<std::int64_t>((*delay + 5) / 10, 1) * 10);
     }
     return "";
 }
@@ -60,6 +69,12 @@ void set_flag(std::string_view option, ExportOptions& options)
         options.scan = true;
     else if (option == "--sheet")
         options.sheet = true;
+    else if (option == "--checkerboard")
+        options.checkerboard = true;
+    else if (option == "--aligned")
+        options.aligned = true;
+    else if (option == "--gif")
+        options.gif = true;
     else if (option == "--help")
         options.help = true;
     else if (option == "--version")
@@ -80,7 +95,10 @@ std::string parse_export_args(const std::vector<std::string>& args, ExportOption
         [&](std::string_view option, const std::string& value) { return take_value(option, value, options); },
     };
     if (std::string problem = walk_command_line(args, grammar); !problem.empty()) return problem;
-    if (options.files.empty() && !options.help && !options.version) return "no data file named";
+    if (options.help || options.version) return "";
+    if (options.files.empty()) return "no data file named";
+    if (options.checkerboard && !options.sheet) return "--checkerboard is for the sheet: add --sheet";
+    if (options.delay && !options.sheet && !options.gif) return "--delay is for --gif and --sheet: add either";
     return "";
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/index_ranges.h"
 #include "catalog/picture_budget.h"
 #include "catalog/picture_names.h"
 #include "system/command_line.h"
@@ -15,6 +16,10 @@
 namespace glymr {
 
 inline constexpr std::int32_t MAX_SCALE = 16;
+// How long each frame of an animation shows, in milliseconds: a GIF keeps
+// it in hundredths of a second, in 16 bits.
+inline constexpr std::int32_t DEFAULT_DELAY = 100;
+inline constexpr std::int32_t MAX_DELAY = 655350;
 
 inline constexpr std::string_view EXPORT_PROGRAM = "glymr-export";
 
@@ -33,6 +38,12 @@ struct ExportOptions {
     bool verbose = false;
     bool scan = false;
     bool sheet = false;
+    bool checkerboard = false;  // the sheet's undrawn pixels on a checkerboard, to look at
+    bool aligned = false;
+    bool gif = false;
+    std::vector<IndexRange> gif_ranges;  // the directory entries of the animation; empty: every picture
+    // Milliseconds a frame shows, in whole hundredths of a second; empty: DEFAULT_DELAY.
+    std::optional<std::int32_t> delay;
     bool help = false;
     bool version = false;
 };
@@ -48,14 +59,24 @@ inline constexpr CommandLineOption EXPORT_OPTIONS[] = {
     {"--format", "FORMAT", "png (default; undrawn pixels transparent) or bmp"},
     {"--background", "N",
      "palette index 0..255 of undrawn pixels in BMP pictures\n"
-     "(default 0) and on the sheet (default a checkerboard)"},
+     "(default 0) and on the sheet (default transparent)"},
     {"--scale", "N", "enlarge every pixel N times, 1..16 (default 1)"},
     {"--out", "DIR",
      "folder for the pictures (default: one named after the file;\n"
      "with several files, DIR receives one such folder per file)"},
     {"--scan", "", "also export sprite records that the directory misses"},
     {"--max-pixels", "N", "at most N pixels of pictures per file (default 268435456)"},
-    {"--sheet", "", "also write NAME_sheet.png: every picture on one, numbered"},
+    {"--aligned", "", "every picture the same size, the origin at the same place"},
+    {"--sheet", "",
+     "also write NAME_sheet.png and NAME_sheet.json: every picture\n"
+     "in cells of one size, aligned on the origin, numbered"},
+    {"--checkerboard", "", "on the sheet, undrawn pixels on a checkerboard (to look at)"},
+    {"--gif", "RANGES",
+     "also write NAME.gif and NAME.json: the pictures of directory\n"
+     "entries RANGES (such as 0-7,12; default every picture) as\n"
+     "the frames of a looping animation, aligned on the origin",
+     "", looks_like_index_ranges},
+    {"--delay", "MS", "each frame shows MS milliseconds (default 100)"},
     {"--force", "",
      "replace an earlier export: its pictures and manifests\n"
      "are overwritten, and the pictures its manifest listed\n"

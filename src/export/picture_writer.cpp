@@ -4,12 +4,12 @@
 #include <sstream>
 #include <unordered_set>
 
-#include "export/bmp_picture.h"
-#include "export/output_file.h"
+#include "catalog/aligned_box.h"
 #include "catalog/picture_budget.h"
 #include "catalog/reject_tally.h"
+#include "export/bmp_picture.h"
+#include "export/output_file.h"
 #include "export/png_picture.h"
-#include "catalog/sprite_picture.h"
 
 namespace glymr {
 
@@ -77,8 +77,7 @@ void write_pictures(const std::string& file, const std::filesystem::path& folder
     };
     steps.take = [&](std::size_t at, const ManifestRow& row) {
         const std::filesystem::path path = folder / row.picture;
-        const OutputStatus status =
-            write_picture(path, row, paint_sprite(image, row.offset, row.layout), palette, options);
+        const OutputStatus status = write_picture(path, row, paint_row_picture(image, row), palette, options);
         Taken taken = status.ok() ? Taken::yes : Taken::no;
         if (status.ok()) {
             written.rows.push_back(row);

@@ -17,14 +17,6 @@ std::uint32_t rgb_code(const std::uint8_t* rgb) { return std::uint32_t{rgb[0]} <
 
 std::uint32_t entry_key(const WideColours& colours, std::size_t index) { return rgb_code(&colours[3 * index]); }
 
-// Whether the picture's own palette lists exactly the export's colours, so
-// that its indices already are the palette's.
-bool palette_is_the_exports(const ReadPicture& read, const WideColours& colours)
-{
-    if (!read.indexed || read.palette.empty() || read.palette.size() > colours.size()) return false;
-    return std::equal(read.palette.begin(), read.palette.end(), colours.begin());
-}
-
 std::string hex_colour(const std::uint8_t* rgb)
 {
     std::array<char, 8> text{};
@@ -126,19 +118,27 @@ bool own_transparent(const ReadPicture& read, const ColourChoice& choice, const 
     return std::equal(rgb, rgb + 3, &choice.colours[3 * std::size_t{*own.background}]);
 }
 
-// An index names the pixels of that index in a picture whose indices are
-// kept, and the palette's colour of it in any other.
 bool keyed(const ReadPicture& read, const ColourChoice& choice, bool keep_indices, std::size_t at)
 {
-    if (choice.key == nullptr) return false;
-    const ColourKey& key = *choice.key;
-    if (key.by_index && keep_indices) return read.indices[at] == key.index;
-    const std::uint8_t* rgb = &read.rgba[RGBA_BYTES * at];
-    const std::uint8_t* wanted = key.by_index ? &choice.colours[3 * std::size_t{key.index}] : key.rgb.data();
-    return std::equal(rgb, rgb + 3, wanted);
+    return choice.key != nullptr && is_key_colour(read, *choice.key, choice.colours, keep_indices, at);
 }
 
 }  // namespace
+
+bool palette_is_the_exports(const ReadPicture& read, const WideColours& colours)
+{
+    if (!read.indexed || read.palette.empty() || read.palette.size() > colours.size()) return false;
+    return std::equal(read.palette.begin(), read.palette.end(), colours.begin());
+}
+
+bool is_key_colour(const ReadPicture& read, const ColourKey& key, const WideColours& colours, bool keep_indices,
+                   std::size_t at)
+{
+    if (key.by_index && keep_indices) return read.indices[at] == key.index;
+    const std::uint8_t* rgb = &read.rgba[RGBA_BYTES * at];
+    const std::uint8_t* wanted = key.by_index ? &colours[3 * std::size_t{key.index}] : key.rgb.data();
+    return std::equal(rgb, rgb + 3, wanted);
+}
 
 MatchedPicture match_colours(const ReadPicture& read, const ColourChoice& choice)
 {
@@ -187,19 +187,21 @@ bool has_own_transparency(const ReadPicture& read, const ColourChoice& choice)
 bool same_as_exported(const IndexedPicture& picture, const ReadPicture& read, const ColourChoice& choice)
 {
     const SpritePicture& original = choice.original;
-    if (picture.width != original.width || picture.height != original.height) return false;
     // A drawn pixel of the background index comes back undrawn: the export
     // wrote the same index for both.
     const std::optional<std::uint8_t> background = own_transparency(read, choice).background;
+    std::size_t drawn_on_picture = 0;
     for (std::size_t at = 0; at < picture.pixels.size(); ++at) {
-        const bool drawn = original.drawn[at] != 0;
+        const std::optional<std::uint8_t> index = original_index(choice, read, at);
+        if (index) ++drawn_on_picture;
         if (background) {
-            if (picture.pixels[at] != (drawn ? original.pixels[at] : *background)) return false;
-        } else if (picture.drawn[at] != drawn || (drawn && picture.pixels[at] != original.pixels[at])) {
+            if (picture.pixels[at] != index.value_or(*background)) return false;
+        } else if (picture.drawn[at] != index.has_value() || (index && picture.pixels[at] != *index)) {
             return false;
         }
     }
-    return true;
+    // Nothing the record draws may be cut off the picture.
+    return drawn_on_picture == static_cast<std::size_t>(std::count(original.drawn.begin(), original.drawn.end(), 1));
 }
 
 }  // namespace glymr

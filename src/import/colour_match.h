@@ -35,6 +35,16 @@ struct MatchedPicture {
     std::string problem;       // empty when every pixel found its index
 };
 
+// Whether the picture's own palette lists exactly the export's colours, so
+// that its indices already are the palette's and are kept.
+bool palette_is_the_exports(const ReadPicture& read, const WideColours& colours);
+
+// Whether pixel `at` of `read` is the key's: an index names the pixels of
+// that index in a picture whose indices are kept, and the palette's colour
+// of it in any other.
+bool is_key_colour(const ReadPicture& read, const ColourKey& key, const WideColours& colours, bool keep_indices,
+                   std::size_t at);
+
 // Pixels of alpha below the threshold, or in a picture with none of those
 // the background index of a BMP export (the index where the picture keeps
 // its indices, else its colour), or the key's colour are not drawn; every
@@ -46,11 +56,11 @@ MatchedPicture match_colours(const ReadPicture& read, const ColourChoice& choice
 // or a BMP export's background index), the key left aside.
 bool has_own_transparency(const ReadPicture& read, const ColourChoice& choice);
 
-// Whether `picture` is what the export wrote for `original`: the same
-// size, and the same pixels drawn with the same indices; where the
-// background index marks the undrawn pixels, every pixel's index, the
-// undrawn ones in the background index. The origins are the caller's to
-// compare.
+// Whether `picture` shows what the record draws, each around its own origin
+// (the choice's two), whatever margins either has: the same pixels drawn
+// with the same indices and none more; where the background index marks the
+// undrawn pixels, every pixel's index, those the record does not draw in the
+// background index.
 bool same_as_exported(const IndexedPicture& picture, const ReadPicture& read, const ColourChoice& choice);
 
 }  // namespace glymr

@@ -6,11 +6,13 @@
 #include <optional>
 
 #include "system/command_line.h"
+#include "system/shown_name.h"
 #include "system/stop_signals.h"
 #include "catalog/data_file.h"
 #include "catalog/picture_budget.h"
 #include "catalog/picture_names.h"
 #include "data/work_budget.h"
+#include "import/frame_pictures.h"
 #include "import/import_output.h"
 #include "import/manifest_rounds.h"
 #include "import/import_palette.h"
@@ -77,6 +79,18 @@ bool read_rows(const std::vector<ManifestEntry>& entries, const ImportContext& c
     return true;
 }
 
+// Without a folder named, the one glymr-export makes for the file; the one
+// of the sheet or animation that gives the pictures.
+std::filesystem::path pictures_folder(const ImportOptions& options, const std::string& file)
+{
+    const std::string& frames = options.sheet.empty() ? options.gif : options.sheet;
+    if (!frames.empty()) {
+        const std::filesystem::path beside = std::filesystem::path(frames).parent_path();
+        return beside.empty() ? "." : beside;
+    }
+    return options.folder.empty() ? own_folder_name(file) : options.folder;
+}
+
 int fail(const ImportWorld& world, const std::string& message)
 {
     say_program_error(world.errors, IMPORT_PROGRAM, message);
@@ -94,9 +108,7 @@ int import_named_file(const ImportOptions& options, const ImportWorld& world, bo
     NewFileKind kind;
     if (std::string problem = plan_new_file_kind(options, data, kind); !problem.empty()) return fail(world, problem);
     if (!kind.warning.empty()) say_program_error(world.errors, IMPORT_PROGRAM, "warning: " + kind.warning);
-    // Without a folder named, the one glymr-export makes for the file.
-    const std::filesystem::path folder =
-        std::filesystem::path(options.folder.empty() ? own_folder_name(file) : options.folder);
+    const std::filesystem::path folder = pictures_folder(options, file);
     std::vector<ManifestEntry> entries;
     std::int64_t manifest_bytes = 0;
     if (std::string problem = read_manifest_file((folder / MANIFEST_JSON).string(), world.fs, entries, manifest_bytes);
@@ -111,9 +123,24 @@ int import_named_file(const ImportOptions& options, const ImportWorld& world, bo
         return fail(world, file + ": " + problem);
 
     const PictureSiblings siblings = list_picture_siblings(folder);
-    const ImportContext context{data.image, *data.directory, folder, palette.colours, options.nearest, world.fs,
-                                options.transparency, siblings};
     WorkBudget budget = import_budget(data.image.size, manifest_bytes);
+    std::vector<FramePicture> frames;
+    FramesByName frames_named;
+    if (const std::string source = options.sheet.empty() ? options.gif : options.sheet; !source.empty()) {
+        const FrameReading reading{data.image, palette.colours, options.transparency, world.fs};
+        const FrameSource kind = options.sheet.empty() ? FrameSource::animation : FrameSource::sheet;
+        if (std::string problem = read_frame_pictures(source, kind, reading, budget, frames); !problem.empty())
+            return fail(world, problem + "; nothing written");
+        frames_named = frames_by_name(frames);
+        std::vector<ManifestEntry> framed;
+        if (std::string problem = rows_of_frames(frames, frames_named, entries, framed); !problem.empty())
+            return fail(world, problem + "; nothing written");
+        entries = std::move(framed);
+    }
+
+    ImportContext context{data.image, *data.directory, folder,       palette.colours, options.nearest,
+                          world.fs,   options.transparency, siblings};
+    if (!frames.empty()) context.frames = &frames_named;
     std::vector<Row> rows(entries.size());
     if (!read_rows(entries, context, budget, rows, options, world)) return fail(world, file + ": nothing written");
     if (stop_came(world.stop)) return fail(world, file + ": interrupted; nothing written");
@@ -155,11 +182,20 @@ int import_named_file(const ImportOptions& options, const ImportWorld& world, bo
     if (std::string problem = keep_modification_times(options, data, kind); !problem.empty())
         return fail(world, problem);
     world.out.say(changes + "; " + written.written + " written, " + std::to_string(rebuilt.size()) + " bytes\n");
+    const std::string written_path = options.in_place ? data.path : options.out;
+    // The folder's pictures do not show the frames a sheet or an animation
+    // put back: manifests describing the new file would make a round from
+    // them undo those frames, so they go on describing the old one.
+    if (!frames.empty()) {
+        say_warning(world.warnings, shown_name((folder / MANIFEST_JSON).string()) + " still describes " + file +
+                                        " as it was, since the folder's pictures are not the frames put back; "
+                                        "export " + written_path + " again before the next round");
+        return 0;
+    }
     // The next round starts from the file just written.
     FileImage image;
     image.size = static_cast<std::int32_t>(rebuilt.size());
     image.data = std::move(rebuilt);
-    const std::string written_path = options.in_place ? data.path : options.out;
     const std::vector<ManifestRow> described = rows_of_new_file(entries, data.image, image, PositionMap(layout.splices),
                                                                 identify_data_file(written_path, image));
     if (std::string problem = rewrite_manifests(folder, described); !problem.empty())

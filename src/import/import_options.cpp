@@ -46,6 +46,10 @@ std::string take_value(std::string_view option, const std::string& value, Import
         options.transparency.alpha_threshold = static_cast<std::uint8_t>(*threshold);
     } else if (option == "--out") {
         options.out = value;
+    } else if (option == "--sheet") {
+        options.sheet = value;
+    } else if (option == "--gif") {
+        options.gif = value;
     } else {
         options.palette = value;
     }
@@ -87,6 +91,12 @@ std::string parse_import_args(const std::vector<std::string>& args, ImportOption
     if (options.files.size() > 1 && !options.out.empty())
         return "--out names one new file; with several data files, --in-place or --dry-run";
     if (!options.out.empty() && options.in_place) return "--out and --in-place exclude each other";
+    if (!options.sheet.empty() && !options.gif.empty()) return "--sheet and --gif exclude each other";
+    // The sheet's or the animation's folder is the export's, of one data file.
+    if (!options.folder.empty() && (!options.sheet.empty() || !options.gif.empty()))
+        return "--sheet and --gif take the pictures from beside the sheet or GIF: no FOLDER with them";
+    if (options.files.size() > 1 && (!options.sheet.empty() || !options.gif.empty()))
+        return "--sheet and --gif hold the pictures of one data file: name one";
     // A dry run writes nothing, so it needs no name for what it would write.
     if (options.out.empty() && !options.in_place && !options.dry_run)
         return "name the result: --out NEWFILE or --in-place";

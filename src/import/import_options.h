@@ -14,6 +14,8 @@ struct ImportOptions {
     std::vector<std::string> files;  // every data file named, each imported in turn as `file`
     std::string file;      // the data file
     std::string folder;    // empty: the folder glymr-export makes for the file
+    std::string sheet;     // the pictures from a sheet (NAME_sheet.png) instead
+    std::string gif;       // or from an animation (NAME.gif)
     std::string out;       // the new file; empty with --in-place
     bool in_place = false;
     std::string palette;   // empty: the one the manifest names
@@ -37,6 +39,12 @@ inline constexpr CommandLineOption IMPORT_OPTIONS[] = {
     {"--palette", "NAME",
      "WC1, WC2, WC3, WC4, ARM, PRIV1, VGA or a palette file\n"
      "(default: the palette the manifest names)"},
+    {"--sheet", "PNG",
+     "take the pictures from the cells of PNG, a sheet\n"
+     "glymr-export --sheet wrote, and the list beside it"},
+    {"--gif", "GIF",
+     "take them from the frames of GIF, an animation\n"
+     "glymr-export --gif wrote, and the list beside it"},
     {"--nearest", "", "match colours not in the palette to the nearest one"},
     {"--transparent", "COLOUR",
      "COLOUR (#RRGGBB, or index:N) is undrawn in changed\n"
@@ -58,7 +66,8 @@ inline constexpr CommandLine IMPORT_COMMAND_LINE{
         "Usage: glymr-import DATAFILE [FOLDER] (--out NEWFILE | --in-place) [options]\n"
         "       glymr-import DATAFILE... (--in-place | --dry-run) [options]\n"
         "Puts the pictures of FOLDER (default: the folder glymr-export makes for\n"
-        "DATAFILE), as its manifest.json lists them, back into the data file.\n"
+        "DATAFILE), as its manifest.json lists them, back into the data file; with\n"
+        "--sheet or --gif, the frames of a sheet or an animation beside it.\n"
         "Several data files each take the folder glymr-export makes for them;\n"
         "a second argument that is no regular file is the FOLDER of the first.\n"
         "\n",

@@ -86,6 +86,41 @@ void keep_declared_area(ByteString& record, const SpriteHeader& header, PictureO
     }
 }
 
+// A changed picture that holds the record's own box around its origin and
+// more (an aligned picture, a sheet's cell, a canvas grown) is cut before it
+// is encoded: to that box, grown to hold every pixel drawn beyond it, so that
+// the record keeps its declared area where nothing is drawn beyond it and
+// margins of nothing drawn are left out. `origin` moves with the cut.
+void cut_to_sprite(IndexedPicture& picture, PictureOrigin& origin, const SpriteLayout& layout)
+{
+    std::int64_t left = std::int64_t{origin.x} - layout.origin_x();
+    std::int64_t top = std::int64_t{origin.y} - layout.origin_y();
+    std::int64_t right = left + layout.width() - 1;
+    std::int64_t bottom = top + layout.height() - 1;
+    if (left < 0 || top < 0 || right >= picture.width || bottom >= picture.height) return;
+    for (std::int32_t y = 0; y < picture.height; ++y)
+        for (std::int32_t x = 0; x < picture.width; ++x)
+            if (picture.drawn[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) +
+                              static_cast<std::size_t>(x)]) {
+                left = std::min<std::int64_t>(left, x);
+                right = std::max<std::int64_t>(right, x);
+                top = std::min<std::int64_t>(top, y);
+                bottom = std::max<std::int64_t>(bottom, y);
+            }
+    const auto width = static_cast<std::int32_t>(right - left + 1);
+    const auto height = static_cast<std::int32_t>(bottom - top + 1);
+    IndexedPicture cut = blank_picture(width, height);
+    for (std::int32_t y = 0; y < height; ++y)
+        for (std::int32_t x = 0; x < width; ++x) {
+            const auto from = static_cast<std::size_t>((top + y) * picture.width + left + x);
+            const auto to = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+            cut.pixels[to] = picture.pixels[from];
+            cut.drawn[to] = picture.drawn[from];
+        }
+    picture = std::move(cut);
+    origin = {static_cast<std::int32_t>(origin.x - left), static_cast<std::int32_t>(origin.y - top)};
+}
+
 // The name of the picture file read for the row.
 const std::string& picture_read(const ManifestEntry& entry, const RowResult& result)
 {
@@ -111,13 +146,14 @@ PictureOrigin chosen_origin(const ReadPicture& read, const ManifestEntry& entry,
     return *read.origin;
 }
 
-// The words a changed picture is worth: a canvas resized around an origin
-// left where it was, a box drawn over whole, and a sprite larger than the screen.
-void warn_of_changes(const ManifestEntry& entry, const SpriteLayout& layout, const SpritePicture& original,
-                     RowResult& result)
+// The words a changed picture is worth, before it is cut: a canvas resized
+// around an origin left where it was, a box drawn over whole, and (once the
+// record is encoded) a sprite larger than the screen.
+void warn_of_picture(const ManifestEntry& entry, const SpriteLayout& layout, const SpritePicture& original,
+                     const IndexedPicture& picture, bool framed, RowResult& result)
 {
-    const IndexedPicture& picture = result.picture;
-    if ((picture.width != layout.width() || picture.height != layout.height()) &&
+    // A frame's origin is where its frame list puts it, not left over.
+    if (!framed && (picture.width != layout.width() || picture.height != layout.height()) &&
         result.origin == PictureOrigin{layout.origin_x(), layout.origin_y()})
         result.warnings.push_back(shown_name(picture_read(entry, result)) + ": now " + std::to_string(picture.width) +
                                   " x " + std::to_string(picture.height) + ", was " + std::to_string(layout.width()) +
@@ -128,6 +164,10 @@ void warn_of_changes(const ManifestEntry& entry, const SpriteLayout& layout, con
         std::find(original.drawn.begin(), original.drawn.end(), 0) != original.drawn.end())
         result.warnings.push_back(shown_name(picture_read(entry, result)) +
                                   ": drawn over its whole box: was its background flattened? see --transparent");
+}
+
+void warn_of_record(const ManifestEntry& entry, RowResult& result)
+{
     FileImage record;
     record.data = result.record;
     record.size = static_cast<std::int32_t>(record.data.size());
@@ -139,6 +179,13 @@ void warn_of_changes(const ManifestEntry& entry, const SpriteLayout& layout, con
             std::to_string(h.left) + ", top " + std::to_string(h.top) + ", bottom " + std::to_string(h.bottom) +
             ") make it " + std::to_string(h.left + h.right + 1) + " x " + std::to_string(h.top + h.bottom + 1) +
             ", beyond the " + std::to_string(SCREEN_WIDTH) + " x " + std::to_string(SCREEN_HEIGHT) + " screen");
+}
+
+const FramePicture* frame_of(const ManifestEntry& entry, const ImportContext& context)
+{
+    if (context.frames == nullptr) return nullptr;
+    const auto found = context.frames->find(entry.picture);
+    return found == context.frames->end() ? nullptr : found->second;
 }
 
 RowResult over_budget(const ManifestEntry& entry, const WorkBudget& budget)
@@ -196,11 +243,16 @@ RowResult measure_row(const ManifestEntry& entry, const ImportContext& context, 
     return result;
 }
 
-void finish_row(const ManifestEntry& entry, const ImportContext& context, RowResult& result)
+namespace {
+
+// The picture file of a row measured, read whole; false after storing why not.
+bool read_measured_picture(const ManifestEntry& entry, const ImportContext& context, RowResult& result,
+                           ReadPicture& read)
 {
     const auto fail = [&](RowTrouble trouble, const std::string& problem) {
         result.trouble = trouble;
         result.problem = picture_path(context, entry, result) + ": " + problem;
+        return false;
     };
     const std::string& name = picture_read(entry, result);
     // One byte more than measured, so that a file grown since is seen to have grown.
@@ -212,21 +264,39 @@ void finish_row(const ManifestEntry& entry, const ImportContext& context, RowRes
         !problem.empty()) {
         result.trouble = RowTrouble::unopened;
         result.problem = row_name(entry) + ": " + problem;
-        return;
+        return false;
     }
     PictureSize size;
     if (length != result.picture_bytes || bytes.size() != static_cast<std::size_t>(length) ||
         !read_picture_size(bytes, name, size).empty() || size != result.picture_size)
         return fail(RowTrouble::unopened, "changed while the import read it");
-    ReadPicture read;
     if (std::string problem = read_picture(bytes, name, read); !problem.empty())
         return fail(RowTrouble::not_a_picture, problem);
+    return true;
+}
+
+}  // namespace
+
+void finish_row(const ManifestEntry& entry, const ImportContext& context, RowResult& result)
+{
+    const FramePicture* frame = frame_of(entry, context);
+    const std::string where = frame ? frame->label : picture_path(context, entry, result);
+    const auto fail = [&](RowTrouble trouble, const std::string& problem) {
+        result.trouble = trouble;
+        result.problem = where + ": " + problem;
+    };
+    ReadPicture read;
+    if (frame)
+        read = whole_cell(*frame);
+    else if (!read_measured_picture(entry, context, result, read))
+        return;
 
     const SpriteLayout& layout = result.layout;
     const SpritePicture original = paint_sprite(context.image, entry.offset, layout);
     const PictureOrigin exported{layout.origin_x(), layout.origin_y()};
-    const std::int32_t scale = result.scale;
-    result.origin = chosen_origin(read, entry, {exported.x * scale, exported.y * scale}, result.warnings);
+    const std::int32_t scale = frame ? 1 : result.scale;
+    result.origin = frame ? *read.origin
+                          : chosen_origin(read, entry, {exported.x * scale, exported.y * scale}, result.warnings);
     if (scale > 1) {
         if (std::string problem = unscale_picture(read, scale, context.transparency.alpha_threshold); !problem.empty())
             return fail(RowTrouble::unencodable, problem);
@@ -240,10 +310,9 @@ void finish_row(const ManifestEntry& entry, const ImportContext& context, RowRes
                         .picture_origin = result.origin,
                         .original_origin = exported};
     MatchedPicture matched = match_colours(read, choice);
-    // A moved origin moves the sprite, whatever its pixels.
-    const auto unchanged = [&] {
-        return matched.problem.empty() && result.origin == exported && same_as_exported(matched.picture, read, choice);
-    };
+    // Compared around the origins: a moved origin moves the sprite, whatever
+    // its pixels, and margins of nothing drawn change nothing.
+    const auto unchanged = [&] { return matched.problem.empty() && same_as_exported(matched.picture, read, choice); };
     if (unchanged()) return;
     // The key stands in for the transparency of a picture saved without any;
     // a picture that is the export's without it stays as it is.
@@ -256,15 +325,18 @@ void finish_row(const ManifestEntry& entry, const ImportContext& context, RowRes
 
     result.changed = true;
     result.nearest = matched.nearest;
+    warn_of_picture(entry, layout, original, matched.picture, frame != nullptr, result);
+    if (read.width != layout.width() || read.height != layout.height())
+        cut_to_sprite(matched.picture, result.origin, layout);
     try {
         result.record = encode_sprite(matched.picture, result.origin.x, result.origin.y);
     } catch (const std::invalid_argument& error) {
         return fail(RowTrouble::unencodable, error.what());
     }
-    if (read.width == layout.width() && read.height == layout.height())
+    if (matched.picture.width == layout.width() && matched.picture.height == layout.height())
         keep_declared_area(result.record, layout.header, exported, result.origin);
     result.picture = std::move(matched.picture);
-    warn_of_changes(entry, layout, original, result);
+    warn_of_record(entry, result);
 }
 
 }  // namespace glymr

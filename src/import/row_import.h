@@ -15,6 +15,7 @@
 #include "data/directory.h"
 #include "data/file_image.h"
 #include "data/work_budget.h"
+#include "import/frame_pictures.h"
 #include "import/picture_reader.h"
 #include "import/picture_siblings.h"
 #include "import/transparency_rule.h"
@@ -33,6 +34,9 @@ struct ImportContext {
     FileSystem& fs;
     TransparencyRule transparency{};
     const PictureSiblings& siblings;  // the folder's pictures by stem
+    // With --sheet or --gif: the frames the pictures come from instead of
+    // the folder's files, each with the origin its frame gives.
+    const FramesByName* frames = nullptr;
 };
 
 // What kept a row from going back: rows of one kind are told together.
@@ -66,15 +70,16 @@ struct RowResult {
 // The first step: the row checked against its record, the picture chosen
 // (the newest of those of its stem), and its work paid from `budget` (the
 // walk of its record, the record's pixels, the bytes of its picture file and
-// the pixels its header gives) before any picture is decoded. A row the
-// budget cannot pay is refused as over_budget.
+// the pixels its header gives; a frame's were paid as its sheet or animation
+// was read) before any picture is decoded. A row the budget cannot pay is
+// refused as over_budget.
 RowResult measure_row(const ManifestEntry& entry, const ImportContext& context, WorkBudget& budget);
 
 // The second, for a row measured without a problem: its picture read whole
 // (refused when it is no longer the file measured), matched and encoded. A
 // picture of a --scale N export is read back one pixel a block of N x N.
-// The picture's origin is its grAb chunk's, or the manifest row's where the
-// picture has none or it still says what the export wrote.
+// The picture's origin is its frame's, its grAb chunk's, or the manifest
+// row's where the picture has none or it still says what the export wrote.
 void finish_row(const ManifestEntry& entry, const ImportContext& context, RowResult& result);
 
 }  // namespace glymr

@@ -19,13 +19,13 @@ std::optional<std::int64_t> whole_number(std::string_view text, std::int64_t low
 namespace {
 
 // The row of the table that `text` names, among those that take a value or
-// among those that take none; null when there is none.
+// among those that may stand alone; null when there is none.
 const CommandLineOption* find_option(std::span<const CommandLineOption> options, std::string_view text,
                                      bool with_value)
 {
     for (const CommandLineOption& option : options) {
         const bool named = option.name == text || (!option.alias.empty() && option.alias == text);
-        if (named && option.takes_value() == with_value) return &option;
+        if (named && (with_value ? option.takes_value() : option.may_stand_alone())) return &option;
     }
     return nullptr;
 }
@@ -38,7 +38,10 @@ std::string usage_text(const CommandLine& command_line)
     std::string text(command_line.head);
     for (const CommandLineOption& option : command_line.options) {
         std::string line = "  " + std::string(option.name);
-        if (option.takes_value()) line += " " + std::string(option.placeholder);
+        if (option.value_follows)
+            line += " [" + std::string(option.placeholder) + "]";
+        else if (option.takes_value())
+            line += " " + std::string(option.placeholder);
         // A name too wide for the column still stands apart from its help.
         line.resize(std::max(command_line.help_column, line.size() + 2), ' ');
         std::string_view help = option.help;
@@ -72,8 +75,12 @@ std::string walk_command_line(const std::vector<std::string>& args, const Comman
             options_ended = true;
             continue;
         }
-        if (const CommandLineOption* flag = find_option(grammar.options, arg, false)) {
-            grammar.flag(flag->name);
+        if (const CommandLineOption* alone = find_option(grammar.options, arg, false)) {
+            if (alone->value_follows && i + 1 < args.size() && alone->value_follows(args[i + 1])) {
+                if (std::string problem = grammar.value(alone->name, args[++i]); !problem.empty()) return problem;
+            } else {
+                grammar.flag(alone->name);
+            }
             continue;
         }
         const std::size_t equals = arg.find('=');

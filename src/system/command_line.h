@@ -24,8 +24,13 @@ struct CommandLineOption {
     std::string_view placeholder;  // what the value is called ("DIR"); empty: the option takes none
     std::string_view help;         // one or more lines, a line end between them
     std::string_view alias = {};   // taken as the name too, but not shown ("-h" for "--help")
+    // Set for an option whose value may be left out (shown as "[RANGES]"):
+    // whether the argument after the option is its value. Given with '=',
+    // the value is always taken.
+    bool (*value_follows)(std::string_view next) = nullptr;
 
     constexpr bool takes_value() const { return !placeholder.empty(); }
+    constexpr bool may_stand_alone() const { return placeholder.empty() || value_follows != nullptr; }
 };
 
 // The two options every companion program takes, last in its table.
@@ -48,7 +53,7 @@ struct CommandLineGrammar {
     std::span<const CommandLineOption> options;
     // Every argument that is not an option, and every one after "--".
     std::function<std::string(const std::string& operand)> operand;
-    // An option of the table that takes no value, by its name.
+    // An option of the table given without a value, by its name.
     std::function<void(std::string_view option)> flag;
     // An option of the table that takes a value, by its name, with the value
     // given as --name=value or --name value.

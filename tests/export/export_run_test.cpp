@@ -251,24 +251,76 @@ TEST_F(ExportRun, APaletteFilesColoursGoIntoThePicturesExactly)
     }
 }
 
+// The sheet to edit keeps undrawn pixels transparent through one index of
+// the picture's palette; a sheet to look at is opaque all over. Either way
+// its frame list lies beside it.
 TEST_F(ExportRun, SheetIsAnIndexedPngBesideThePicturesAndIsNotOverwritten)
 {
-    const Exported result = run({file(), "--sheet", "--out", out().string()});
-    ASSERT_EQ(result.status, EXPORT_ALL_WRITTEN) << result.err;
-    const testing::StoredPng sheet = testing::read_png(out() / "FIGHTER_sheet.png");
-    EXPECT_EQ(sheet.error, "");
-    EXPECT_EQ(sheet.colour_type, PNG_COLOR_TYPE_PALETTE);
-    EXPECT_EQ(sheet.bit_depth, 8);
-    EXPECT_TRUE(sheet.alpha.empty());
-    EXPECT_EQ(sheet.palette, testing::read_png(out() / "FIGHTER_0000.png").palette);
+    struct Case {
+        std::vector<std::string> options;
+        bool transparent;
+    };
+    const Case cases[] = {{{"--sheet"}, true}, {{"--sheet", "--checkerboard"}, false},
+                          {{"--sheet", "--background", "3"}, false}};
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(out());
+        std::vector<std::string> args{file(), "--out", out().string()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const Exported result = run(args);
+        ASSERT_EQ(result.status, EXPORT_ALL_WRITTEN) << result.err;
+        const testing::StoredPng sheet = testing::read_png(out() / "FIGHTER_sheet.png");
+        EXPECT_EQ(sheet.error, "");
+        EXPECT_EQ(sheet.colour_type, PNG_COLOR_TYPE_PALETTE);
+        EXPECT_EQ(sheet.bit_depth, 8);
+        EXPECT_EQ(sheet.alpha.empty(), !c.transparent) << args.back();
+        EXPECT_EQ(sheet.palette, testing::read_png(out() / "FIGHTER_0000.png").palette);
+        EXPECT_TRUE(std::filesystem::is_regular_file(out() / "FIGHTER_sheet.json"));
+    }
 
-    // The sheet alone, left from an earlier run, keeps a new export out.
-    for (const auto& entry : std::filesystem::directory_iterator(out()))
-        if (entry.path().filename() != "FIGHTER_sheet.png") std::filesystem::remove(entry.path());
-    const Exported again = run({file(), "--sheet", "--out", out().string()});
-    EXPECT_EQ(again.status, EXPORT_SOME_FAILED);
-    EXPECT_NE(again.err.find("FIGHTER_sheet.png already exists"), std::string::npos) << again.err;
-    EXPECT_FALSE(std::filesystem::exists(out() / "manifest.csv"));
+    // The sheet or its list alone, left from an earlier run, keeps a new export out.
+    for (const std::string kept : {"FIGHTER_sheet.png", "FIGHTER_sheet.json"}) {
+        std::filesystem::remove_all(out());
+        ASSERT_EQ(run({file(), "--sheet", "--out", out().string()}).status, EXPORT_ALL_WRITTEN);
+        for (const auto& entry : std::filesystem::directory_iterator(out()))
+            if (entry.path().filename() != kept) std::filesystem::remove(entry.path());
+        const Exported again = run({file(), "--sheet", "--out", out().string()});
+        EXPECT_EQ(again.status, EXPORT_SOME_FAILED);
+        EXPECT_NE(again.err.find(kept + " already exists"), std::string::npos) << again.err;
+        EXPECT_FALSE(std::filesystem::exists(out() / "manifest.csv"));
+    }
+}
+
+// An animation that cannot be made as asked is one line, and nothing of
+// it is written; the pictures and manifests are, and the file's status is 1.
+TEST_F(ExportRun, GifProblemsAreOneLineAndNoGif)
+{
+    const SpriteLayout first = measure_sprite(testing::image_of(fighter_.bytes), fighter_.sprite_offsets[0]);
+    struct Case {
+        std::vector<std::string> options;
+        std::string line;
+        bool gif;  // written all the same, without the frames that have no picture
+    };
+    const Case cases[] = {
+        {{"--gif", "5-9"}, "--gif: directory entry 9 is listed, but the directory has 7 entries; no GIF written",
+         false},
+        {{"--gif", "0,3,0"}, "--gif: directory entry 0 is listed twice; no GIF written", false},
+        // Room for the first picture alone.
+        {{"--gif", "1,0,2", "--max-pixels", std::to_string(first.area())},
+         "--gif: directory entries 1, 2 have no picture; the GIF goes without them", true},
+        {{"--gif", "1-2", "--max-pixels", std::to_string(first.area())},
+         "--gif: directory entries 1, 2 have no picture; no GIF written", false},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(out());
+        std::vector<std::string> args{file(), "--out", out().string()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const Exported result = run(args);
+        EXPECT_EQ(result.status, EXPORT_SOME_FAILED) << c.options[1];
+        EXPECT_NE(result.err.find("glymr-export: " + file() + ": " + c.line + "\n"), std::string::npos) << result.err;
+        EXPECT_EQ(std::filesystem::exists(out() / "FIGHTER.gif"), c.gif) << c.options[1];
+        EXPECT_EQ(std::filesystem::exists(out() / "FIGHTER.json"), c.gif) << c.options[1];
+        EXPECT_TRUE(std::filesystem::exists(out() / "manifest.json"));
+    }
 }
 
 TEST_F(ExportRun, ABrokenPaletteFileExportsNothing)
@@ -312,7 +364,17 @@ INSTANTIATE_TEST_SUITE_P(
                                      "--background needs a palette index 0..255"},
                       BadCommandLine{"format_unknown", {"A.WC1", "--format", "gif"},
                                      "unknown format 'gif' (png or bmp)"},
-                      BadCommandLine{"value_missing", {"A.WC1", "--out"}, "--out needs a value"}),
+                      BadCommandLine{"value_missing", {"A.WC1", "--out"}, "--out needs a value"},
+                      BadCommandLine{"ranges_not_numbers", {"A.WC1", "--gif=1-x"},
+                                     "'1-x' in '1-x' is neither a directory index nor a range of them such as 0-7"},
+                      BadCommandLine{"ranges_with_a_gap", {"A.WC1", "--gif", "0,,2"},
+                                     "'' in '0,,2' is neither a directory index nor a range of them such as 0-7"},
+                      BadCommandLine{"delay_zero", {"A.WC1", "--gif", "--delay", "0"},
+                                     "--delay needs a whole number of milliseconds 1..655350"},
+                      BadCommandLine{"delay_alone", {"A.WC1", "--delay", "50"},
+                                     "--delay is for --gif and --sheet: add either"},
+                      BadCommandLine{"checkerboard_alone", {"A.WC1", "--checkerboard"},
+                                     "--checkerboard is for the sheet: add --sheet"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ExportOptions, PaletteNamesAndOptionsBetweenFiles)
@@ -322,6 +384,32 @@ TEST(ExportOptions, PaletteNamesAndOptionsBetweenFiles)
     EXPECT_EQ(options.files, (std::vector<std::string>{"A.WC1", "B.SHP", "--C"}));
     EXPECT_EQ(options.palette, "priv1");
     EXPECT_EQ(options.scale, 3);
+}
+
+// --gif takes the argument after it as its list only when it reads as one;
+// a delay is kept in whole hundredths of a second, as a GIF keeps it.
+TEST(ExportOptions, GifRangesMayBeLeftOutAndDelaysAreRounded)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> files;
+        std::size_t ranges;
+        std::int32_t delay;
+    };
+    const Case cases[] = {
+        {{"--gif", "A.WC1"}, {"A.WC1"}, 0, DEFAULT_DELAY},
+        {{"--gif", "0-7,12", "A.WC1", "--delay", "33"}, {"A.WC1"}, 2, 30},
+        {{"A.WC1", "--gif=3", "7-0", "--delay=4"}, {"A.WC1", "7-0"}, 1, 10},
+        {{"A.WC1", "--gif", "./12", "--delay", "655350"}, {"A.WC1", "./12"}, 0, 655350},
+    };
+    for (const Case& c : cases) {
+        ExportOptions options;
+        ASSERT_EQ(parse_export_args(c.args, options), "") << c.args[1];
+        EXPECT_TRUE(options.gif);
+        EXPECT_EQ(options.files, c.files);
+        EXPECT_EQ(options.gif_ranges.size(), c.ranges) << c.args[1];
+        EXPECT_EQ(options.delay.value_or(DEFAULT_DELAY), c.delay) << c.args[1];
+    }
 }
 
 TEST(ExportBinary, DefaultFolderIsNamedAfterTheFileInTheCurrentFolder)

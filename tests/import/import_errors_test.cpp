@@ -506,6 +506,12 @@ TEST(ImportCommandLine, RefusesWhatItCannotDo)
              {{"A.WC1", "--in-place", "--transparent=index:256"}, "not 'index:256'"},
              {{"A.WC1", "--in-place", "--alpha-threshold", "0"},
               "--alpha-threshold takes a whole number from 1 to 255, not '0'"},
+             {{"A.WC1", "--in-place", "--sheet", "A/A_sheet.png", "--gif", "A/A.gif"},
+              "--sheet and --gif exclude each other"},
+             {{"A.WC1", "A", "--in-place", "--gif", "A/A.gif"},
+              "--sheet and --gif take the pictures from beside the sheet or GIF: no FOLDER with them"},
+             {{"A.WC1", "B.WC1", "C.WC1", "--in-place", "--sheet", "A/A_sheet.png"},
+              "--sheet and --gif hold the pictures of one data file: name one"},
          }) {
         const Ran ran = run_import_args(c.args);
         EXPECT_EQ(ran.status, IMPORT_BAD_COMMAND_LINE);

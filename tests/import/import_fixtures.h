@@ -1,10 +1,14 @@
 #pragma once
 // Data files of every kind, exported and imported in the process, and the
 // pictures in between read and written as a paint program would.
+#include <gtest/gtest.h>
+
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -14,6 +18,7 @@
 #include "data/container_writer.h"
 #include "data/directory.h"
 #include "data/format.h"
+#include "catalog/sprite_picture.h"
 #include "data/read_back.h"
 #include "support/sprite_file_fixtures.h"
 #include "export/exported.h"
@@ -21,6 +26,7 @@
 #include "import/import_run.h"
 #include "import/png_write.h"
 #include "import/picture_reader.h"
+#include "render/palette.h"
 #include "support/test_support.h"
 #include "system/file_name.h"
 
@@ -149,6 +155,60 @@ inline void save_rgba(const std::filesystem::path& path, const ReadPicture& pict
 inline std::uint8_t* pixel(ReadPicture& picture, std::int32_t x, std::int32_t y)
 {
     return &picture.rgba[4 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + x)];
+}
+
+// A generated or sample file of one kind, written into a folder of its own.
+class KindTest : public ::testing::TestWithParam<KindCase> {
+protected:
+    void SetUp() override
+    {
+        original_ = GetParam().make();
+        write_file(data(), original_.bytes);
+    }
+    std::filesystem::path data() const { return dir_ / GetParam().name; }
+    std::string stem() const { return std::filesystem::path(GetParam().name).stem().string(); }
+    Ran export_to(const std::filesystem::path& folder, const std::vector<std::string>& more = {}) const
+    {
+        std::vector<std::string> args{data().string(), "--scan", "--out", folder.string()};
+        args.insert(args.end(), more.begin(), more.end());
+        return run_exporter(args);
+    }
+
+    TempDir dir_;
+    WrittenFile original_;
+};
+
+inline void imagemagick(const std::vector<std::string>& args) { run_tool(IMAGEMAGICK, args); }
+
+// Pillow, through a script that takes the picture's path as its argument.
+inline void pillow(const std::string& script, const std::filesystem::path& picture)
+{
+    run_tool(PYTHON, {"-c", "import sys\nfrom PIL import Image\n" + script, picture.string()});
+}
+
+using Colour = std::array<std::uint8_t, 3>;
+// What a sprite draws: each pixel's colour by its place from the origin.
+using SpriteView = std::map<std::pair<std::int32_t, std::int32_t>, Colour>;
+
+inline Colour colour_of(const WideColours& colours, std::uint8_t index)
+{
+    return {colours[3 * std::size_t{index}], colours[3 * std::size_t{index} + 1], colours[3 * std::size_t{index} + 2]};
+}
+
+// What the viewer decodes of the record at `offset`, through the one sprite walk.
+inline SpriteView record_view(const Bytes& file, std::int32_t offset, const WideColours& colours)
+{
+    const FileImage image = image_of(file);
+    const SpriteLayout layout = measure_sprite(image, offset);
+    const SpritePicture picture = paint_sprite(image, offset, layout);
+    SpriteView view;
+    for (std::int32_t y = 0; y < picture.height; ++y)
+        for (std::int32_t x = 0; x < picture.width; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + x;
+            if (picture.drawn[at])
+                view[{x - layout.origin_x(), y - layout.origin_y()}] = colour_of(colours, picture.pixels[at]);
+        }
+    return view;
 }
 
 }  // namespace glymr::testing

@@ -19,26 +19,6 @@ std::string picture_name(const std::string& stem, int number, const std::string&
     return stem + digits + "." + extension;
 }
 
-class KindTest : public ::testing::TestWithParam<KindCase> {
-protected:
-    void SetUp() override
-    {
-        original_ = GetParam().make();
-        write_file(data(), original_.bytes);
-    }
-    fs::path data() const { return dir_ / GetParam().name; }
-    std::string stem() const { return fs::path(GetParam().name).stem().string(); }
-    Ran export_to(const fs::path& folder, const std::vector<std::string>& more = {}) const
-    {
-        std::vector<std::string> args{data().string(), "--scan", "--out", folder.string()};
-        args.insert(args.end(), more.begin(), more.end());
-        return run_exporter(args);
-    }
-
-    TempDir dir_;
-    WrittenFile original_;
-};
-
 // ---- the untouched round trip ----------------------------------------------
 
 class UntouchedRoundTrip : public KindTest {};

@@ -17,38 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void imagemagick(const std::vector<std::string>& args) { run_tool(IMAGEMAGICK, args); }
-
-// Pillow, through a script that takes the picture's path as its argument.
-void pillow(const std::string& script, const fs::path& picture)
-{
-    run_tool(PYTHON, {"-c", "import sys\nfrom PIL import Image\n" + script, picture.string()});
-}
-
-using Colour = std::array<std::uint8_t, 3>;
-// What a sprite draws: each pixel's colour by its place from the origin.
-using SpriteView = std::map<std::pair<std::int32_t, std::int32_t>, Colour>;
-
-Colour colour_of(const WideColours& colours, std::uint8_t index)
-{
-    return {colours[3 * std::size_t{index}], colours[3 * std::size_t{index} + 1], colours[3 * std::size_t{index} + 2]};
-}
-
-SpriteView record_view(const Bytes& file, std::int32_t offset, const WideColours& colours)
-{
-    const FileImage image = image_of(file);
-    const SpriteLayout layout = measure_sprite(image, offset);
-    const SpritePicture picture = paint_sprite(image, offset, layout);
-    SpriteView view;
-    for (std::int32_t y = 0; y < picture.height; ++y)
-        for (std::int32_t x = 0; x < picture.width; ++x) {
-            const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + x;
-            if (picture.drawn[at])
-                view[{x - layout.origin_x(), y - layout.origin_y()}] = colour_of(colours, picture.pixels[at]);
-        }
-    return view;
-}
-
 std::string hex(const Colour& colour)
 {
     char text[8];

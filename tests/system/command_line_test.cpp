@@ -7,10 +7,13 @@
 namespace glymr {
 namespace {
 
+bool is_digits(std::string_view text) { return !text.empty() && text.find_first_not_of("0123456789") == text.npos; }
+
 constexpr CommandLineOption OPTIONS[] = {
     {"--out", "DIR", "the folder"},
     {"--force", "", "replace"},
     {"--help", "", "show this", "-h"},
+    {"--frames", "LIST", "which frames", "", is_digits},
 };
 
 struct WalkCase {
@@ -64,7 +67,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Without operands "-" and "--" are options, and unknown ones.
         WalkCase{{"--force", "--"}, false, "unknown option '--'", "--force "},
         WalkCase{{"-"}, false, "unknown option '-'", ""},
-        WalkCase{{"", "--force"}, false, "", "[]--force "}));
+        WalkCase{{"", "--force"}, false, "", "[]--force "},
+        // A value that may be left out: the next argument when it is one,
+        // any value after '=', and the option alone otherwise.
+        WalkCase{{"--frames", "12", "a"}, true, "", "--frames=12 [a]"},
+        WalkCase{{"--frames", "a", "--frames"}, true, "", "--frames [a]--frames "},
+        WalkCase{{"--frames=x", "--frames="}, true, "", "--frames=x --frames= "}));
 
 TEST(UsageText, GivesEveryOptionWithItsPlaceholderAndHelpLinesInTheColumn)
 {
@@ -72,6 +80,7 @@ TEST(UsageText, GivesEveryOptionWithItsPlaceholderAndHelpLinesInTheColumn)
         {"--out", "DIR", "where the files go\n(default: here)"},
         {"--background", "INDEX", "undrawn pixels"},
         {"--help", "", "show this", "-h"},
+        {"--frames", "LIST", "which frames", "", is_digits},
     };
     EXPECT_EQ(usage_text(CommandLine{"Usage: tool [options]\n\n", options, 14}),
               "Usage: tool [options]\n"
@@ -79,7 +88,8 @@ TEST(UsageText, GivesEveryOptionWithItsPlaceholderAndHelpLinesInTheColumn)
               "  --out DIR   where the files go\n"
               "              (default: here)\n"
               "  --background INDEX  undrawn pixels\n"
-              "  --help      show this\n");
+              "  --help      show this\n"
+              "  --frames [LIST]  which frames\n");
 }
 
 }  // namespace
