@@ -15,7 +15,7 @@ enum class ManifestField : std::size_t {
     width, height, rows, ended, source, palette, background, data_file, data_bytes, data_crc32,
 };
 
-struct FieldSpec {
+struct ColumnRule {
     std::string_view name;
     bool text = false;  // a string, as opposed to a number
     // The range a number read back must lie in.
@@ -26,7 +26,7 @@ struct FieldSpec {
 inline constexpr std::int64_t MAX_U16_FIELD = std::numeric_limits<std::uint16_t>::max();
 inline constexpr std::int64_t MIN_I32_FIELD = std::numeric_limits<std::int32_t>::min();
 
-inline constexpr std::array<FieldSpec, 20> MANIFEST_FIELDS{{
+inline constexpr std::array<ColumnRule, 20> MANIFEST_FIELDS{{
     {"picture", true},
     {"index"},
     {"offset"},
@@ -52,7 +52,7 @@ inline constexpr std::array<FieldSpec, 20> MANIFEST_FIELDS{{
     {"data_crc32", true},
 }};
 
-constexpr const FieldSpec& spec_of(ManifestField field) { return MANIFEST_FIELDS[static_cast<std::size_t>(field)]; }
-constexpr const char* name_of(ManifestField field) { return spec_of(field).name.data(); }
+constexpr const ColumnRule& rule_of(ManifestField field) { return MANIFEST_FIELDS[static_cast<std::size_t>(field)]; }
+constexpr const char* name_of(ManifestField field) { return rule_of(field).name.data(); }
 
 }  // namespace glymr

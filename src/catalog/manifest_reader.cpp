@@ -28,7 +28,7 @@ std::optional<std::int64_t> integer_field(const Json& row, std::string_view name
 
 std::optional<std::string> text_field(const Json& row, ManifestField field)
 {
-    const auto found = row.find(spec_of(field).name);
+    const auto found = row.find(rule_of(field).name);
     if (found == row.end() || !found->is_string()) return std::nullopt;
     return found->get<std::string>();
 }
@@ -48,9 +48,9 @@ public:
     template <typename Value>
     bool number(ManifestField field, Value& into)
     {
-        const FieldSpec& spec = spec_of(field);
-        const std::optional<std::int64_t> value = integer_field(row_, spec.name);
-        if (!value || *value < spec.lowest || *value > spec.highest) return fail(spec.name);
+        const ColumnRule& rule = rule_of(field);
+        const std::optional<std::int64_t> value = integer_field(row_, rule.name);
+        if (!value || *value < rule.lowest || *value > rule.highest) return fail(rule.name);
         into = static_cast<Value>(*value);
         return true;
     }
@@ -74,7 +74,7 @@ private:
 std::string read_identity(const Json& row, ManifestEntry& entry)
 {
     using F = ManifestField;
-    const auto named = row.find(spec_of(F::data_file).name);
+    const auto named = row.find(rule_of(F::data_file).name);
     if (named == row.end() || named->is_null()) return "";
     const std::optional<std::string> name = text_field(row, F::data_file);
     if (!name) return row_name(entry) + ": \"" + name_of(F::data_file) + "\" is not a file name";
@@ -110,7 +110,7 @@ std::string read_row(const Json& row, ManifestEntry& entry)
                     read.number(F::height, entry.height);
     if (!ok) return read.problem();
     entry.palette = text_field(row, F::palette).value_or("");
-    if (const auto background = row.find(spec_of(F::background).name);
+    if (const auto background = row.find(rule_of(F::background).name);
         background != row.end() && !background->is_null()) {
         std::uint8_t value = 0;
         if (!read.number(F::background, value)) return read.problem();
@@ -122,7 +122,7 @@ std::string read_row(const Json& row, ManifestEntry& entry)
 bool known_field(std::string_view name)
 {
     return std::any_of(MANIFEST_FIELDS.begin(), MANIFEST_FIELDS.end(),
-                       [&](const FieldSpec& field) { return field.name == name; });
+                       [&](const ColumnRule& field) { return field.name == name; });
 }
 
 // The rows read as the parse meets them, each as soon as it ends, so that
