@@ -41,7 +41,9 @@ int run_import(const std::vector<std::string>& args, const ImportStreams& stream
     std::size_t failed = 0;
     std::size_t done = 0;
     for (const std::string& file : options.files) {
-        if (stop_came(streams.stop)) break;
+        // The first file is always begun, so that a stop that came before it
+        // is told as that file's; later ones are not begun after a stop.
+        if (done + failed > 0 && stop_came(streams.stop)) break;
         ImportOptions one = options;
         one.file = file;
         ++(import_file(one, world) == 0 ? done : failed);
