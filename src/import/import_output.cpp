@@ -72,7 +72,10 @@ std::filesystem::path with_folder_resolved(const std::filesystem::path& path)
 // first in-place round, then DATAFILE.bak.2, .bak.3, ... one per later round.
 std::string backup_name(const std::string& data_path, std::uint64_t round)
 {
-    return data_path + ".bak" + (round == 1 ? "" : "." + std::to_string(round));
+    std::string name = data_path + ".bak";
+    if (round != 1)
+        name += "." + std::to_string(round);
+    return name;
 }
 
 // The first backup name that nothing holds: each name tried is one more

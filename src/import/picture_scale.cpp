@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "system/count_words.h"
+
 namespace glymr {
 
 namespace {
 
 constexpr std::size_t RGBA_BYTES = 4;
-
-std::string place(std::size_t x, std::size_t y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
 
 bool same_colour(const ReadPicture& picture, std::size_t a, std::size_t b, std::uint8_t alpha_threshold)
 {
@@ -48,9 +48,9 @@ std::string unscale_picture(ReadPicture& picture, std::int32_t scale, std::uint8
         for (std::size_t x = 0; x < width; ++x) {
             const std::size_t corner = (y - y % n) * width + (x - x % n);
             if (!same_colour(picture, y * width + x, corner, alpha_threshold))
-                return "the " + blocks + " block " + place(x / n, y / n) + " (pixels " + place(x - x % n, y - y % n) +
-                       " to " + place(x - x % n + n - 1, y - y % n + n - 1) + ") is not one colour: pixel " +
-                       place(x, y) + " differs from " + place(x - x % n, y - y % n) + "; each block of a --scale " +
+                return "the " + blocks + " block " + point_text(x / n, y / n) + " (pixels " + point_text(x - x % n, y - y % n) +
+                       " to " + point_text(x - x % n + n - 1, y - y % n + n - 1) + ") is not one colour: pixel " +
+                       point_text(x, y) + " differs from " + point_text(x - x % n, y - y % n) + "; each block of a --scale " +
                        std::to_string(scale) + " export is one pixel of the sprite";
             if (x % n != 0 || y % n != 0) continue;
             const std::size_t to = (y / n) * small_width + x / n;

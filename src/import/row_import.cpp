@@ -12,6 +12,7 @@
 #include "render/screen.h"
 #include "render/sprite_reader.h"
 #include "render/sprite_walk.h"
+#include "system/count_words.h"
 #include "system/shown_name.h"
 
 namespace glymr {
@@ -127,10 +128,7 @@ const std::string& picture_read(const ManifestEntry& entry, const RowResult& res
     return result.read_from.empty() ? entry.picture : result.read_from;
 }
 
-std::string place(PictureOrigin origin)
-{
-    return "(" + std::to_string(origin.x) + ", " + std::to_string(origin.y) + ")";
-}
+std::string place(PictureOrigin origin) { return point_text(origin.x, origin.y); }
 
 // The origin the new record is drawn around, in the picture's own pixels:
 // the picture's grAb chunk's, unless that still says what the export wrote

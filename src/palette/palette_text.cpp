@@ -66,7 +66,9 @@ std::vector<std::string_view> tokens_of(std::string_view line)
 // A token as a message quotes it: short, and nothing a terminal would act on.
 std::string shown(std::string_view token)
 {
-    return "'" + shown_name(token.substr(0, SHOWN_TOKEN)) + (token.size() > SHOWN_TOKEN ? "...'" : "'");
+    std::string text = "'";
+    text += shown_name(token.substr(0, SHOWN_TOKEN)) + (token.size() > SHOWN_TOKEN ? "...'" : "'");
+    return text;
 }
 
 std::optional<int> whole_number(std::string_view token, int lowest, int highest)

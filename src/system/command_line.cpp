@@ -37,11 +37,12 @@ std::string usage_text(const CommandLine& command_line)
     const std::string indent(command_line.help_column, ' ');
     std::string text(command_line.head);
     for (const CommandLineOption& option : command_line.options) {
-        std::string line = "  " + std::string(option.name);
+        std::string line = "  ";
+        line += option.name;
         if (option.value_follows)
-            line += " [" + std::string(option.placeholder) + "]";
+            line.append(" [").append(option.placeholder).append("]");
         else if (option.takes_value())
-            line += " " + std::string(option.placeholder);
+            line.append(" ").append(option.placeholder);
         // A name too wide for the column still stands apart from its help.
         line.resize(std::max(command_line.help_column, line.size() + 2), ' ');
         std::string_view help = option.help;
