@@ -49,7 +49,7 @@ std::string take_value(std::string_view option, std::string_view value, ExportOp
         const auto delay = whole_number(value, 1, MAX_DELAY);
         if (!delay) return "--delay needs a whole number of milliseconds 1.." + std::to_string(MAX_DELAY);
         // A GIF's frames last whole hundredths of a second, one at least.
-        options.delay = static_cast<std::int32_t>(std::max<std::int64_t>((*delay + 5) / 10, 1) * 10);
+        options.delay = animation_delay(*delay);
     }
     return "";
 }

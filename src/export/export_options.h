@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/animation_frames.h"
 #include "catalog/index_ranges.h"
 #include "catalog/picture_budget.h"
 #include "catalog/picture_names.h"
@@ -16,10 +17,6 @@
 namespace glymr {
 
 inline constexpr std::int32_t MAX_SCALE = 16;
-// How long each frame of an animation shows, in milliseconds: a GIF keeps
-// it in hundredths of a second, in 16 bits.
-inline constexpr std::int32_t DEFAULT_DELAY = 100;
-inline constexpr std::int32_t MAX_DELAY = 655350;
 
 inline constexpr std::string_view EXPORT_PROGRAM = "glymr-export";
 

@@ -15,17 +15,15 @@
 #include <functional>
 #include <optional>
 
+#include "catalog/animation_frames.h"
 #include "catalog/sprite_picture.h"
 #include "render/palette.h"
 #include "system/safe_output.h"
 
 namespace glymr {
 
-// A GIF's width and height are 16 bits each.
-inline constexpr std::int64_t MAX_GIF_SIDE = 65535;
-
 struct GifFrames {
-    std::int32_t width = 0;  // the canvas, before scaling; at most MAX_GIF_SIDE after
+    std::int32_t width = 0;  // the canvas, before scaling; at most MAX_ANIMATION_SIDE after
     std::int32_t height = 0;
     std::int32_t scale = 1;
     std::size_t count = 0;
