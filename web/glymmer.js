@@ -2,6 +2,7 @@
 // compiled to WebAssembly (glymr-core.js), one viewer step per key event,
 // the picture drawn on the canvas, snapshots and exports as downloads.
 import { restore_view, write_view } from './address.js';
+import { make_animation } from './animation.js';
 import { bytes_at, new_core } from './core.js';
 import { crc32 } from './crc32.js';
 import { export_zip } from './export.js';
@@ -42,7 +43,8 @@ const page = {
   handed: [],  // every key handed to the viewer: key, Ctrl, Alt, Meta
 };
 
-const grid = make_grid(page, (number) => viewer.go_to(number, 0));
+const grid = make_grid(page, (number, offset) => viewer.go_to(number, offset));
+const animation = make_animation(page, { said: () => show_problem(page.glymr.warnings(page.session)) });
 const viewer = make_viewer(page, {
   closed() {
     close_file();
@@ -82,6 +84,7 @@ function show_problem(text) {
 function close_file() {
   ++page.load;
   end_export();
+  animation.stop();
   if (page.session) page.glymr.close(page.session);
   page.session = 0;
   page.glymr = null;
@@ -168,6 +171,7 @@ async function open_file(file) {
   element('console-box').open = false;
   document.body.classList.add('viewing');
   viewer.reset();
+  animation.reset(glymr);
   viewer.fit_canvas();
   element('screen').focus();
 }

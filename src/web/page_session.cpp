@@ -5,6 +5,7 @@
 
 #include "app/help_text.h"
 #include "app/status_line.h"
+#include "catalog/animation_frames.h"
 #include "catalog/picture_budget.h"
 #include "catalog/picture_colours.h"
 #include "catalog/picture_plan.h"
@@ -100,32 +101,46 @@ std::string choose_page_palette_file(PageSession& session, const std::string& na
     return "";
 }
 
-std::size_t plan_page_export(PageSession& session, bool scan, std::optional<std::uint32_t> crc32)
+namespace {
+
+// `picture` as the page's canvases take it: RGBA rows in `colours`, undrawn pixels transparent.
+const PagePicture& rgba_picture(PageSession& session, const SpritePicture& picture, const WideColours& colours)
 {
-    session.exported.clear();
-    if (session.closed) return 0;
+    PagePicture& out = session.picture;
+    out = PagePicture{};
+    out.channels = static_cast<std::int32_t>(RGBA_BYTES);
+    out.width = picture.width;
+    out.height = picture.height;
+    const std::size_t row_bytes = static_cast<std::size_t>(picture.width) * RGBA_BYTES;
+    out.pixels.resize(row_bytes * static_cast<std::size_t>(picture.height));
+    for (std::int32_t y = 0; y < picture.height; ++y)
+        scaled_rgba_row(picture, y, 1, colours, out.pixels.data() + row_bytes * static_cast<std::size_t>(y));
+    return out;
+}
+
+// The rows glymr-export would write for the open file, in `palette`,
+// naming the data file as `identity` says: the scan's finds too with
+// `scan`, those too large and those past the exporter's total of pixels
+// left out as the exporter leaves them out, each said on `warned` as the
+// exporter says them.
+std::vector<ManifestRow> page_export_rows(PageSession& session, bool scan, const std::string& palette,
+                                          const std::optional<DataIdentity>& identity)
+{
     const ViewerSession& viewer = session.viewer;
     // The scan spends from the exporter's budget, and says so when it stops.
     ScanWork scan_work{scan_budget(viewer.file.image.size)};
     WalkWork walk_work{walk_budget(viewer.file.image.size)};
-    // The manifest tells the importer which colours the pictures are in.
-    const PaletteChoice export_palette = page_export_palette(session);
-    const std::string& palette = export_palette.name;
-    session.export_colours = export_palette.colours;
     const std::vector<ManifestRow> planned = plan_pictures(viewer.file.image, *viewer.file.directory,
                                                            picture_stem(session.file), {.scan = scan}, scan_work,
                                                            walk_work);
     if (scan_work.stopped()) session.errors.say(session.file + ": " + scan_stop_message(scan_work) + "\n");
     if (walk_work.stopped()) session.errors.say(session.file + ": " + walk_stop_message(walk_work) + "\n");
     // The page paints what the exporter would write, within the same total of pixels.
-    std::optional<DataIdentity> identity;
-    if (crc32)
-        identity = DataIdentity{std::filesystem::path(viewer.file.path).filename().string(), viewer.file.image.size,
-                                *crc32};
+    std::vector<ManifestRow> rows;
     const auto take = [&](const ManifestRow& row) {
-        session.exported.push_back(row);
-        session.exported.back().palette = palette;
-        session.exported.back().data = identity;
+        rows.push_back(row);
+        rows.back().palette = palette;
+        rows.back().data = identity;
     };
     PictureSteps steps;
     steps.take = [&](std::size_t, const ManifestRow& row) {
@@ -138,7 +153,70 @@ std::size_t plan_page_export(PageSession& session, bool scan, std::optional<std:
     steps.over_budget = [&](std::size_t, const std::string& message) { session.errors.say(message + "\n"); };
     choose_what_fits(session.file, planned, DEFAULT_MAX_PIXELS, steps);
     for (const std::string& line : reject_lines(rejects)) session.errors.say(line + "\n");
+    return rows;
+}
+
+}  // namespace
+
+std::size_t plan_page_export(PageSession& session, bool scan, std::optional<std::uint32_t> crc32)
+{
+    session.exported.clear();
+    if (session.closed) return 0;
+    // The manifest tells the importer which colours the pictures are in.
+    const PaletteChoice export_palette = page_export_palette(session);
+    session.export_colours = export_palette.colours;
+    std::optional<DataIdentity> identity;
+    const FileImage& image = session.viewer.file.image;
+    if (crc32)
+        identity = DataIdentity{std::filesystem::path(session.viewer.file.path).filename().string(), image.size,
+                                *crc32};
+    session.exported = page_export_rows(session, scan, export_palette.name, identity);
     return session.exported.size();
+}
+
+std::size_t plan_page_animation(PageSession& session, std::int32_t first, std::int32_t last)
+{
+    session.animation.clear();
+    if (session.closed) return 0;
+    const PaletteChoice palette = page_export_palette(session);
+    session.animation_colours = palette.colours;
+    const std::vector<ManifestRow> written = page_export_rows(session, false, palette.name, std::nullopt);
+    AnimationNotes notes;
+    std::vector<ManifestRow> frames = choose_animation_frames(session.file, written, session.viewer.file.directory->count,
+                                                              {{first, last}}, notes);
+    for (const std::string& line : notes.errors) session.errors.say(line + "\n");
+    for (const std::string& line : notes.warnings) session.errors.say("warning: " + line + "\n");
+    const AlignedBox box = common_box(frames);
+    if (std::string problem = animation_size_problem(session.file, frames.size(), box, 1, DEFAULT_MAX_PIXELS);
+        !problem.empty()) {
+        session.errors.say(problem + "\n");
+        return 0;
+    }
+    session.animation = std::move(frames);
+    session.animation_box = box;
+    return session.animation.size();
+}
+
+const PagePicture& paint_animation_picture(PageSession& session, std::size_t index)
+{
+    const SpritePicture picture =
+        paint_animation_frame(session.viewer.file.image, session.animation.at(index), session.animation_box);
+    return rgba_picture(session, picture, session.animation_colours);
+}
+
+std::size_t find_grid_records(PageSession& session, bool scan)
+{
+    session.grid_found.clear();
+    if (session.closed || !scan) return 0;
+    const ViewerSession& viewer = session.viewer;
+    ScanWork scan_work{scan_budget(viewer.file.image.size)};
+    WalkWork walk_work{walk_budget(viewer.file.image.size)};
+    for (const ManifestRow& row : plan_pictures(viewer.file.image, *viewer.file.directory, picture_stem(session.file),
+                                                {.scan = true}, scan_work, walk_work))
+        if (row.source == RecordSource::scan) session.grid_found.push_back(row.offset);
+    if (scan_work.stopped()) session.errors.say(session.file + ": " + scan_stop_message(scan_work) + "\n");
+    if (walk_work.stopped()) session.errors.say(session.file + ": " + walk_stop_message(walk_work) + "\n");
+    return session.grid_found.size();
 }
 
 PaletteChoice page_export_palette(const PageSession& session)
@@ -163,27 +241,26 @@ const PackedPicture& paint_page_frame(PageSession& session, ConversionPath path)
     return session.frame;
 }
 
+std::int32_t grid_offset(const PageSession& session, std::int32_t index)
+{
+    const ImageDirectory& directory = *session.viewer.file.directory;
+    if (index < 0) return -1;
+    if (index < directory.count) return directory.offsets[static_cast<std::size_t>(index)];
+    const auto found = static_cast<std::size_t>(index - directory.count);
+    return found < session.grid_found.size() ? session.grid_found[found] : -1;
+}
+
 const PagePicture& paint_grid_picture(PageSession& session, std::int32_t index)
 {
-    PagePicture& out = session.picture;
-    out = PagePicture{};
-    out.channels = static_cast<std::int32_t>(RGBA_BYTES);
-    const ImageDirectory& directory = *session.viewer.file.directory;
-    if (session.closed || index < 0 || index >= directory.count) return out;
+    session.picture = PagePicture{};
+    session.picture.channels = static_cast<std::int32_t>(RGBA_BYTES);
+    const std::int32_t offset = grid_offset(session, index);
+    if (session.closed || offset < 0) return session.picture;
     const FileImage& image = session.viewer.file.image;
-    const std::int32_t offset = directory.offsets[static_cast<std::size_t>(index)];
     // Measured and painted: two walks over the record.
     const std::optional<SpriteLayout> layout = measure_paid_sprite(image, offset, 2, session.grid_walks);
-    if (!layout || layout->area() > MAX_PICTURE_PIXELS) return out;
-    const SpritePicture picture = paint_sprite(image, offset, *layout);
-    const WideColours colours = widen_palette(session.display.shown_palette());
-    out.width = picture.width;
-    out.height = picture.height;
-    const std::size_t row_bytes = static_cast<std::size_t>(picture.width) * RGBA_BYTES;
-    out.pixels.resize(row_bytes * static_cast<std::size_t>(picture.height));
-    for (std::int32_t y = 0; y < picture.height; ++y)
-        scaled_rgba_row(picture, y, 1, colours, out.pixels.data() + row_bytes * static_cast<std::size_t>(y));
-    return out;
+    if (!layout || layout->area() > MAX_PICTURE_PIXELS) return session.picture;
+    return rgba_picture(session, paint_sprite(image, offset, *layout), widen_palette(session.display.shown_palette()));
 }
 
 const PagePicture& paint_export_picture(PageSession& session, std::size_t index)

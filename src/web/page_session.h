@@ -11,6 +11,7 @@
 
 #include "app/startup.h"
 #include "display/web_display.h"
+#include "catalog/aligned_box.h"
 #include "catalog/grab_chunk.h"
 #include "catalog/manifest.h"
 #include "catalog/record_walks.h"
@@ -51,6 +52,10 @@ struct PageSession {
     PackedPicture frame{};              // the last frame painted for the canvas
     WideColours export_colours{};       // the export's palette, as the last plan took it
     WalkWork grid_walks;                // what the grid's pictures may walk, linear in the file
+    std::vector<std::int32_t> grid_found;  // the grid's records the scan found, by offset in file order
+    std::vector<ManifestRow> animation;    // the frames of the last animation planned
+    AlignedBox animation_box;              // the box they share
+    WideColours animation_colours{};       // their colours, as that plan took them
 };
 
 // The start-up for `file` (in the current folder) with an optional snapshot
@@ -91,6 +96,22 @@ std::string choose_page_palette_file(PageSession& session, const std::string& na
 // glymr-export's do. Gives their number.
 std::size_t plan_page_export(PageSession& session, bool scan, std::optional<std::uint32_t> crc32 = std::nullopt);
 
+// The frames of an animation of directory entries `first` to `last` (from
+// 0), chosen, aligned and left out as glymr-export --gif=FIRST-LAST does,
+// in the palette the export would be in; what it leaves out said on
+// `warned` as the exporter says it. Gives their number.
+std::size_t plan_page_animation(PageSession& session, std::int32_t first, std::int32_t last);
+
+// Frame `index` of the last animation planned: RGBA rows of its box, in
+// its colours, undrawn pixels transparent.
+const PagePicture& paint_animation_picture(PageSession& session, std::size_t index);
+
+// The records the scan of the exporter's --scan finds outside the
+// directory, which the grid shows after the directory's entries: with
+// `scan` the scan's, said on `warned` when it stops short; none without.
+// Gives their number.
+std::size_t find_grid_records(PageSession& session, bool scan);
+
 // The palette the export is in: the one on screen once the viewer runs (a
 // palette file's colours exactly as the file gives them), the file kind's
 // before, the mode's defaults for an unrecognised file.
@@ -101,10 +122,14 @@ PaletteChoice page_export_palette(const PageSession& session);
 // frames are, on `path`, which must be one the processor runs.
 const PackedPicture& paint_page_frame(PageSession& session, ConversionPath path = fastest_conversion_path());
 
-// The picture of directory entry `index` for the page's grid: RGBA rows in
-// the colours on screen, undrawn pixels transparent. None (0 x 0) when the
-// entry is not in the directory, the record is larger than a picture may be,
-// or the grid's walks over the records have spent what the file allows.
+// Where cell `index` of the grid begins: the directory's entries in their
+// order, then the records the scan found. -1 for no cell.
+std::int32_t grid_offset(const PageSession& session, std::int32_t index);
+
+// The picture of cell `index` of the grid: RGBA rows in the colours on
+// screen, undrawn pixels transparent. None (0 x 0) when there is no such
+// cell, the record is larger than a picture may be, or the grid's walks
+// over the records have spent what the file allows.
 const PagePicture& paint_grid_picture(PageSession& session, std::int32_t index);
 
 // The picture of row `index` of the plan as the exporter writes it, in the

@@ -4,12 +4,14 @@
 // until its next call.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
 
 #include "app/status_line.h"
 #include "display/web_keys.h"
+#include "catalog/animation_frames.h"
 #include "catalog/manifest.h"
 #include "web/page_session.h"
 
@@ -171,12 +173,54 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* glymr_export_picture(PageSession* sessi
 // How many entries the directory has.
 EMSCRIPTEN_KEEPALIVE int glymr_entries(PageSession* session) { return session->viewer.file.directory->count; }
 
-// The picture of directory entry `index` for the grid, RGBA; its layout as
+// The directory entry the viewer is on (from 0), as , and . leave it.
+EMSCRIPTEN_KEEPALIVE int glymr_current_entry(PageSession* session) { return session->viewer.state.image_index; }
+
+// With `scan`, finds the records the directory misses, which the grid
+// shows after its entries; without, the grid shows the directory alone.
+// Gives how many were found.
+EMSCRIPTEN_KEEPALIVE int glymr_grid_scan(PageSession* session, int scan)
+{
+    return static_cast<int>(glymr::find_grid_records(*session, scan != 0));
+}
+
+// Where the record of grid cell `index` begins; -1 for no cell.
+EMSCRIPTEN_KEEPALIVE double glymr_grid_offset(PageSession* session, int index)
+{
+    return glymr::grid_offset(*session, index);
+}
+
+// The picture of grid cell `index`, RGBA; its layout as
 // glymr_picture_layout gives it, 0 x 0 when there is none.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* glymr_grid_picture(PageSession* session, int index)
 {
     return glymr::paint_grid_picture(*session, index).pixels.data();
 }
+
+// Plans the animation of directory entries `first` to `last` (from 0), as
+// --gif=FIRST-LAST would write it: its number of frames, 0 after saying why
+// not among the warnings.
+EMSCRIPTEN_KEEPALIVE int glymr_plan_animation(PageSession* session, int first, int last)
+{
+    return static_cast<int>(glymr::plan_page_animation(*session, first, last));
+}
+
+// Frame `index` of that animation, RGBA, all of one size; its layout as
+// glymr_picture_layout gives it.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* glymr_animation_frame(PageSession* session, int index)
+{
+    return glymr::paint_animation_picture(*session, static_cast<std::size_t>(index)).pixels.data();
+}
+
+// The milliseconds a frame shows as the GIF keeps them (--delay rounds so):
+// `milliseconds` to whole hundredths of a second, within what a GIF holds.
+EMSCRIPTEN_KEEPALIVE int glymr_animation_delay(double milliseconds)
+{
+    if (!(milliseconds >= 1)) return glymr::DEFAULT_DELAY;
+    return glymr::animation_delay(static_cast<std::int64_t>(std::min<double>(milliseconds, glymr::MAX_DELAY)));
+}
+
+EMSCRIPTEN_KEEPALIVE int glymr_default_delay() { return glymr::DEFAULT_DELAY; }
 
 // The last picture's width, height, bytes a pixel and the index of its
 // undrawn pixels (-1 for none), as four 32-bit numbers.
