@@ -1,9 +1,11 @@
 // Every sprite of the directory at a glance, each drawn through the viewer's
-// own decoder in the colours on screen. Only the cells in view exist, so a
-// file of 1600 sprites scrolls as one of 16 does; each picture is painted
-// once. The grid is one stop for Tab: while it has the focus the arrow
-// keys, Home, End, Page Up and Page Down pick a cell, and Enter (or a
-// click on a cell) puts the viewer on that sprite as . reaches it.
+// own decoder in the colours on screen, and with the scan box ticked after
+// them the records the exporter's --scan finds, marked as the scan's. Only
+// the cells in view exist, so a file of 1600 sprites scrolls as one of 16
+// does; each picture is painted once. The grid is one stop for Tab: while
+// it has the focus the arrow keys, Home, End, Page Up and Page Down pick a
+// cell, and Enter (or a click on a cell) puts the viewer on that sprite as
+// . reaches it, or on a record the scan found as the byte steps reach it.
 import { bytes_at, words_at } from './core.js';
 
 const CELL = 84;     // CSS pixels a cell takes, its gap included
@@ -13,12 +15,15 @@ function element(id) {
   return document.getElementById(id);
 }
 
-// `go_to(number)`: the viewer on sprite `number` of the directory.
+// `go_to(number, offset)`: the viewer on sprite `number` of the directory
+// or, with 0, on `offset`.
 export function make_grid(page, go_to) {
   const box = element('grid');
   const cells = element('grid-cells');
-  const painted = new Map();  // entry -> its canvas, once painted
-  let count = 0;
+  const scan = element('scan');
+  const painted = new Map();  // cell -> its canvas, once painted
+  let entries = 0;  // the directory's, the first cells
+  let count = 0;  // and the scan's after them
   let columns = 1;
   let picked = 0;  // the cell Enter goes to
   let queued = false;
@@ -44,22 +49,36 @@ export function make_grid(page, go_to) {
     return canvas;
   }
 
+  // A cell's sprite: its number in the directory, or where the scan found it.
+  function enter(index) {
+    if (index < entries) go_to(index + 1, 0);
+    else go_to(0, page.glymr.grid_offset(page.session, index));
+  }
+
   function cell(index) {
     const button = document.createElement('div');
     button.className = 'cell';
     button.id = `cell-${index + 1}`;
     button.dataset.number = String(index + 1);
     button.setAttribute('role', 'option');
-    button.setAttribute('aria-label', `Sprite ${index + 1}`);
     button.setAttribute('aria-selected', index === picked ? 'true' : 'false');
-    if (!painted.has(index)) painted.set(index, thumbnail(index));
     const label = document.createElement('span');
-    label.textContent = String(index + 1);
+    if (index < entries) {
+      button.setAttribute('aria-label', `Sprite ${index + 1}`);
+      label.textContent = String(index + 1);
+    } else {
+      const offset = page.glymr.grid_offset(page.session, index);
+      button.classList.add('found');
+      button.dataset.offset = String(offset);
+      button.setAttribute('aria-label', `Found by the scan at offset ${offset}`);
+      label.textContent = `0x${offset.toString(16)}`;
+    }
+    if (!painted.has(index)) painted.set(index, thumbnail(index));
     button.append(painted.get(index), label);
     button.style.transform = `translate(${(index % columns) * CELL}px, ${Math.floor(index / columns) * CELL}px)`;
     button.addEventListener('click', () => {
       pick(index);
-      go_to(index + 1);
+      enter(index);
     });
     return button;
   }
@@ -103,7 +122,7 @@ export function make_grid(page, go_to) {
     const moves = { ArrowLeft: -1, ArrowRight: 1, ArrowUp: -columns, ArrowDown: columns, PageUp: -page_rows,
                     PageDown: page_rows, Home: -count, End: count };
     if (event.key in moves) pick(picked + moves[event.key]);
-    else if (event.key === 'Enter') go_to(picked + 1);
+    else if (event.key === 'Enter') enter(picked);
     else return;
     event.preventDefault();
   });
@@ -115,17 +134,28 @@ export function make_grid(page, go_to) {
   box.addEventListener('scroll', soon);
   new ResizeObserver(soon).observe(box);
 
-  // The sprites of the file just started; nothing once it is closed.
+  // The sprites of the file just started, and the scan's with its box
+  // ticked; nothing once it is closed.
   function show() {
     painted.clear();
     cells.replaceChildren();
-    count = page.session ? page.glymr.entries(page.session) : 0;
+    const { glymr, session } = page;
+    entries = session ? glymr.entries(session) : 0;
+    count = session ? entries + glymr.grid_scan(session, scan.checked ? 1 : 0) : 0;
     picked = 0;
     box.scrollTop = 0;
     box.setAttribute('aria-activedescendant', 'cell-1');
     box.hidden = count === 0;
     render();
   }
+
+  // The scan's finds come and go with its box, once the viewer shows the file.
+  scan.addEventListener('change', () => {
+    if (!page.session || !page.glymr.viewing(page.session)) return;
+    show();
+    // A scan stopped short says so, as the exporter's does.
+    element('warnings').textContent = page.glymr.warnings(page.session);
+  });
 
   return { show };
 }
