@@ -15,8 +15,7 @@ int write_animation_files(const std::string& file, const std::filesystem::path& 
 {
     const Console& errors = world.errors;
     AnimationNotes notes;
-    const std::vector<ManifestRow> frames =
-        choose_animation_frames(file, written, entries, options.gif_ranges, notes);
+    const std::vector<ManifestRow> frames = choose_animation_frames(file, written, entries, options.gif_ranges, notes);
     for (const std::string& line : notes.errors) say_error(errors, line);
     for (const std::string& line : notes.warnings) say_warning(world.warnings, line);
     if (frames.empty()) return -1;

@@ -177,13 +177,13 @@ std::size_t plan_page_export(PageSession& session, bool scan, std::optional<std:
 std::size_t plan_page_animation(PageSession& session, std::int32_t first, std::int32_t last)
 {
     session.animation.clear();
-    if (session.closed) return 0;
+    if (session.closed || first < 0 || last < 0) return 0;
     const PaletteChoice palette = page_export_palette(session);
     session.animation_colours = palette.colours;
     const std::vector<ManifestRow> written = page_export_rows(session, false, palette.name, std::nullopt);
     AnimationNotes notes;
-    std::vector<ManifestRow> frames = choose_animation_frames(session.file, written, session.viewer.file.directory->count,
-                                                              {{first, last}}, notes);
+    std::vector<ManifestRow> frames =
+        choose_animation_frames(session.file, written, session.viewer.file.directory->count, {{first, last}}, notes);
     for (const std::string& line : notes.errors) session.errors.say(line + "\n");
     for (const std::string& line : notes.warnings) session.errors.say("warning: " + line + "\n");
     const AlignedBox box = common_box(frames);

@@ -150,6 +150,59 @@ TEST_F(PageSessionTest, TheGridsPicturesAreTheExportsInTheColoursOnScreen)
     for (const std::int32_t outside : {-1, 32}) EXPECT_EQ(paint_grid_picture(page, outside).width, 0) << outside;
 }
 
+TEST_F(PageSessionTest, TheGridsScanFindsFollowTheDirectoryAsTheExportersDo)
+{
+    PageSession page;
+    open_page_session(page, "FIGHTER.WC1", "");
+    ASSERT_FALSE(start_page_viewer(page));
+    ASSERT_EQ(plan_page_export(page, true), 35u);
+    ASSERT_EQ(find_grid_records(page, true), 3u);
+    for (std::int32_t cell = 32; cell < 35; ++cell) {
+        const ManifestRow& row = page.exported[static_cast<std::size_t>(cell)];
+        EXPECT_EQ(grid_offset(page, cell), row.offset) << cell;
+        EXPECT_EQ(paint_grid_picture(page, cell).width, row.layout.width()) << cell;
+    }
+    EXPECT_EQ(grid_offset(page, 35), -1);
+    EXPECT_EQ(find_grid_records(page, false), 0u);
+    EXPECT_EQ(grid_offset(page, 32), -1) << "the directory alone without the scan";
+    EXPECT_EQ(paint_grid_picture(page, 32).width, 0);
+}
+
+TEST_F(PageSessionTest, TheAnimationIsTheRangesPicturesOnTheBoxTheyShare)
+{
+    PageSession page;
+    open_page_session(page, "FIGHTER.WC1", "");
+    ASSERT_FALSE(start_page_viewer(page));
+    ASSERT_EQ(plan_page_export(page, false), 32u);
+    const std::vector<ManifestRow> range(page.exported.begin() + 28, page.exported.end());
+    const AlignedBox box = common_box(range);
+    ASSERT_EQ(plan_page_animation(page, 28, 31), 4u);
+    for (std::size_t frame = 0; frame < range.size(); ++frame) {
+        const PagePicture& picture = paint_animation_picture(page, frame);
+        EXPECT_EQ(picture.width, box.width()) << frame;
+        EXPECT_EQ(picture.height, box.height()) << frame;
+        // The frame's own pixels at its place in the box, its origin on the box's.
+        const SpritePicture sprite = paint_sprite(page.viewer.file.image, range[frame].offset, range[frame].layout);
+        const std::int32_t left = range[frame].layout.min_x - box.min_x;
+        const std::int32_t top = range[frame].layout.min_y - box.min_y;
+        for (std::int32_t y = 0; y < box.height(); ++y) {
+            for (std::int32_t x = 0; x < box.width(); ++x) {
+                const bool inside = x >= left && x < left + sprite.width && y >= top && y < top + sprite.height;
+                const std::size_t at = static_cast<std::size_t>(inside ? (y - top) * sprite.width + (x - left) : 0);
+                const bool drawn = inside && sprite.drawn[at] != 0;
+                ASSERT_EQ(picture.pixels[4 * static_cast<std::size_t>(y * box.width() + x) + 3], drawn ? 255 : 0)
+                    << frame << " at " << x << ", " << y;
+            }
+        }
+    }
+    EXPECT_EQ(plan_page_animation(page, -1, 3), 0u);
+    EXPECT_EQ(plan_page_animation(page, 30, 32), 0u);
+    EXPECT_EQ(page.warned.str(),
+              "FIGHTER.WC1: --gif: directory entry 32 is listed, but the directory has 32 entries; no GIF written\n");
+    ASSERT_TRUE(page_key(page, character_key(ESCAPE_KEY)));
+    EXPECT_EQ(plan_page_animation(page, 0, 3), 0u) << "a closed file animates nothing";
+}
+
 TEST_F(PageSessionTest, ExportsThePlanOfTheExporterInThePaletteShown)
 {
     PageSession page;
