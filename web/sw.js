@@ -5,8 +5,9 @@
 // Nothing of any other host is ever asked for.
 const CACHE = 'glymmer-site';
 const SITE_FILES = [
-  './', 'index.html', 'glymmer.css', 'glymmer.js', 'address.js', 'core.js', 'viewer.js', 'grid.js', 'export.js',
-  'png.js', 'deflate_worker.js', 'zip.js', 'crc32.js', 'glymr-core.js', 'glymr-core.wasm', 'manifest.webmanifest', 'glymr.svg',
+  './', 'index.html', 'glymmer.css', 'glymmer.js', 'address.js', 'core.js', 'viewer.js', 'grid.js', 'animation.js',
+  'export.js', 'png.js', 'deflate_worker.js', 'zip.js', 'crc32.js', 'glymr-core.js', 'glymr-core.wasm',
+  'manifest.webmanifest', 'glymr.svg',
 ];
 
 self.addEventListener('install', (event) => {
