@@ -2,7 +2,8 @@
 // glymr-export --gif writes them: the module chooses the frames and puts
 // each on the box they share, its origin on theirs, in the palette the
 // export would be in. The animation is shown over the picture, which stays
-// as it was underneath: stopping it leaves the viewer where it was.
+// as it was underneath: stopping it leaves the viewer where it was, and
+// anything that changes the viewer's picture stops it first.
 import { bytes_at, words_at } from './core.js';
 
 function element(id) {
@@ -38,6 +39,8 @@ export function make_animation(page, { said }) {
     });
   }
   new ResizeObserver(fit).observe(screen);
+  // The picture is placed anew once the window has its new size.
+  window.addEventListener('resize', () => requestAnimationFrame(fit));
 
   function draw() {
     const glymr = page.glymr;
@@ -96,8 +99,8 @@ export function make_animation(page, { said }) {
     if (playing()) stop();
     else start();
   });
-  // Any key for the viewer, or a tap on the animation, stops it first.
-  screen.addEventListener('keydown', () => { if (playing()) stop(); }, { capture: true });
+  // A tap on the animation stops it; so does every new frame of the
+  // viewer's (the page calls stop then), which would lie hidden under it.
   cover.addEventListener('click', stop);
 
   // A new file: the GIF's own speed until another is chosen.

@@ -63,6 +63,7 @@ const viewer = make_viewer(page, {
     grid.show();
   },
   shown() {
+    animation.stop();
     if (page.restored)
       write_view(page.file_name, page.glymr.status_text(page.session), page.glymr.digits_shown(page.session));
   },

@@ -192,6 +192,14 @@ std::size_t plan_page_animation(PageSession& session, std::int32_t first, std::i
         session.errors.say(problem + "\n");
         return 0;
     }
+    // The page holds a whole frame at a time, as large as one picture may be.
+    if (box.area() > MAX_PICTURE_PIXELS) {
+        session.errors.say(session.file + ": an animation of its " + std::to_string(frames.size()) +
+                           " frames would be " + std::to_string(box.width()) + " x " + std::to_string(box.height()) +
+                           " pixels a frame, larger than the page's " + std::to_string(MAX_PICTURE_PIXELS) +
+                           "; not played\n");
+        return 0;
+    }
     session.animation = std::move(frames);
     session.animation_box = box;
     return session.animation.size();

@@ -99,8 +99,9 @@ std::size_t plan_page_export(PageSession& session, bool scan, std::optional<std:
 // The frames of an animation of directory entries `first` to `last` (from
 // 0), chosen, aligned and left out as glymr-export --gif=FIRST-LAST does,
 // in the palette the export would be in; what it leaves out said on
-// `warned` as the exporter says it. Gives their number: none for an entry
-// below 0 or a closed file.
+// `warned` as the exporter says it, and none with a frame larger than a
+// picture may be, which the page would hold whole. Gives their number:
+// none for an entry below 0 or a closed file either.
 std::size_t plan_page_animation(PageSession& session, std::int32_t first, std::int32_t last);
 
 // Frame `index` of the last animation planned: RGBA rows of its box, in

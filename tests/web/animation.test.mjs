@@ -1,8 +1,9 @@
 // The animation of a range: from the sprite the viewer is on, the frames
 // the page shows are, pixel for pixel and at the same speed, those of
 // glymr-export --gif for the same entries, as Pillow decodes its GIF;
-// stopping it leaves the viewer as it was. At 360x640 a finger plays and
-// stops it without the page scrolling sideways.
+// stopping it (its button, or a key in the picture) leaves the viewer as it
+// was. At 360x640 a finger plays and stops it without the page scrolling
+// sideways.
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -127,6 +128,11 @@ test('entries at one offset are one frame, and what the exporter says of it the 
   assert.deepEqual(seen.map((frame) => frame.frame), [0, 1, 0]);
   assert_same_pixels(seen, gif);
   assert.equal(await page.$eval('#warnings', (box) => box.textContent), gif.warned, 'the exporter\'s words');
+  // A key in the picture while it plays: the animation ends, the key is the viewer's.
+  await page.focus('#screen');
+  await type_keys(page, ['.']);
+  assert.equal(await page.$eval('#animation', (cover) => cover.hidden), true, 'a key stops the animation');
+  assert_same_frame(await shown(page), native_run(file, ['x\t0\t0\t0', '.\t0\t0\t0']).frames.at(-1), 'the key');
   await page.close();
 });
 

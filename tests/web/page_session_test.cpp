@@ -203,6 +203,24 @@ TEST_F(PageSessionTest, TheAnimationIsTheRangesPicturesOnTheBoxTheyShare)
     EXPECT_EQ(plan_page_animation(page, 0, 3), 0u) << "a closed file animates nothing";
 }
 
+// A long thin sprite across and one down: each small, but their box is more
+// than a picture may be, which the page would hold whole for a frame.
+TEST_F(PageSessionTest, AnAnimationWhoseFramesWouldBeLargerThanAPictureIsNotPlayed)
+{
+    SpriteTable table;
+    table.sprites.push_back(testing::SpriteRecord().extents(4096, 0, 0, 0).plain_row(0, 0, {1}).terminator().bytes());
+    table.sprites.push_back(testing::SpriteRecord().extents(0, 0, 4096, 0).plain_row(0, 0, {2}).terminator().bytes());
+    testing::write_file("THIN.SHP", write_flat_shape_file(table).bytes);
+    PageSession page;
+    open_page_session(page, "THIN.SHP", "");
+    ASSERT_FALSE(start_page_viewer(page));
+    EXPECT_EQ(plan_page_animation(page, 0, 0), 1u);
+    EXPECT_EQ(plan_page_animation(page, 0, 1), 0u);
+    EXPECT_EQ(page.warned.str(), "THIN.SHP: an animation of its 2 frames would be 4097 x 4097 pixels a frame, larger "
+                                 "than the page's 16777216; not played\n");
+    EXPECT_TRUE(page.animation.empty());
+}
+
 TEST_F(PageSessionTest, ExportsThePlanOfTheExporterInThePaletteShown)
 {
     PageSession page;
