@@ -47,6 +47,8 @@ export function make_animation(page, { said }) {
     const pixels_at = glymr.animation_frame(page.session, run.frame);
     const [width, height] = words_at(glymr, glymr.picture_layout(page.session), 2);
     const pixels = bytes_at(glymr, pixels_at, width * height * 4);
+    // Every frame is of the box's size: the canvas is sized once, for the first.
+    if (canvas.width !== width || canvas.height !== height) [canvas.width, canvas.height] = [width, height];
     context.putImageData(new ImageData(new Uint8ClampedArray(pixels), width, height), 0, 0);
     canvas.dataset.frame = String(run.frame);
   }
@@ -75,9 +77,9 @@ export function make_animation(page, { said }) {
     const glymr = page.glymr;
     if (!page.session || !glymr.viewing(page.session)) return;
     const entries = glymr.entries(page.session);
+    if (entries === 0) return;
     const first = glymr.current_entry(page.session);
     const wanted = Math.max(1, Math.floor(Number(frames_box.value)) || 1);
-    if (entries === 0) return;
     run.count = glymr.plan_animation(page.session, first, Math.min(first + wanted, entries) - 1);
     said();
     if (run.count === 0) return;
@@ -85,12 +87,10 @@ export function make_animation(page, { said }) {
     run.delay = glymr.animation_delay(Number(delay_box.value) || glymr.default_delay());
     delay_box.value = String(run.delay);
     run.frame = 0;
-    glymr.animation_frame(page.session, 0);
-    [canvas.width, canvas.height] = words_at(glymr, glymr.picture_layout(page.session), 2);
+    draw();
     cover.hidden = false;
     fit();
     play.textContent = 'Stop';
-    draw();
     run.timer = setTimeout(step, run.delay);
   }
 
@@ -106,7 +106,7 @@ export function make_animation(page, { said }) {
   // A new file: the GIF's own speed until another is chosen.
   function reset(glymr) {
     stop();
-    if (!delay_box.value && glymr) delay_box.value = String(glymr.default_delay());
+    if (!delay_box.value) delay_box.value = String(glymr.default_delay());
   }
 
   return { stop, reset };
