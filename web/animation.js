@@ -90,6 +90,9 @@ export function make_animation(page, { said }) {
     draw();
     cover.hidden = false;
     fit();
+    // On a phone the button lies far below the picture: the animation is
+    // brought into view, and a tap on it stops it.
+    cover.scrollIntoView({ block: 'nearest' });
     play.textContent = 'Stop';
     run.timer = setTimeout(step, run.delay);
   }

@@ -60,7 +60,8 @@ async function play(page, frames, delay) {
 function assert_same_pixels(seen, gif) {
   seen.slice(0, -1).forEach((frame, n) => {
     assert.deepEqual([frame.width, frame.height], [gif.width, gif.height], `frame ${n}: size`);
-    assert.ok(Buffer.from(frame.rgba, 'base64').equals(Buffer.from(gif.frames[n].rgba, 'base64')), `frame ${n}: pixels`);
+    const [ours, theirs] = [Buffer.from(frame.rgba, 'base64'), Buffer.from(gif.frames[n].rgba, 'base64')];
+    assert.ok(ours.equals(theirs), `frame ${n}: pixels`);
   });
 }
 
@@ -74,11 +75,12 @@ async function frames_seen(page, count) {
 // (undefined: the page's default, which is the GIF's).
 const CASES = [
   { label: 'five from sprite 4', steps: 3, frames: 5, entries: '3-7', delay: undefined, gif_delay: [] },
-  { label: 'past the end of the directory', steps: 29, frames: 8, entries: '29-31', delay: 44, gif_delay: ['--delay', '44'] },
+  { label: 'past the end of the directory', steps: 29, frames: 8, entries: '29-31', delay: 44,
+    gif_delay: ['--delay', '44'] },
 ];
 
 for (const c of CASES) {
-  test(`${c.label}: the frames of glymr-export --gif ${c.entries}, and stopping leaves the viewer as it was`, async () => {
+  test(`${c.label}: the frames of --gif ${c.entries}, and stopping leaves the viewer as it was`, async () => {
     const file = sample('FIGHTER.WC1');
     const page = await open_page();
     await page.setViewport({ width: 1366, height: 768 });
@@ -152,6 +154,7 @@ test('360x640 by touch: a tap plays, a tap on the animation stops it, nothing sc
              pixels: document.getElementById('animation-canvas').width };
   });
   assert.ok(layout.wide <= layout.room, `the page ${layout.wide} pixels wide in ${layout.room}`);
+  assert.ok(layout.canvas.top >= 0 && layout.canvas.bottom <= 640, 'the animation in view once played');
   assert.ok(layout.canvas.left >= layout.screen.left - 0.5 && layout.canvas.right <= layout.screen.right + 0.5,
             'the animation inside the picture');
   // Whole device pixels for every pixel of a frame.
