@@ -6,11 +6,16 @@
 //
 // Opens FILE (in the current folder) as the page opens a file it is given,
 // starts the viewer with "x", then steps to the next sprite FRAMES times,
-// each time as the page's key handler does: the key, the console, the
-// warnings, the frame in the canvas's colours, the status line. The frame
-// is converted on the conversion path named (plain, the module's own, when
-// none is), which the processor must run. Prints "frame_seconds N", the
-// CPU time of one such frame.
+// each time as the page's key handler does: the key read from its name, the
+// lengths of the console and the warnings (their texts when they grew), the
+// frame in the canvas's colours, the status line and its note, the name of
+// the palette, and what the address is written from. The frame is then
+// handed to an SDL texture as the native window's frames are, where the
+// page puts it on its canvas. It is converted on the conversion path named
+// (plain, the module's own, when none is), which the processor must run.
+// Prints "frame_seconds N", the CPU time of one such frame.
+#include <SDL.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +23,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/status_line.h"
 #include "display/web_keys.h"
 #include "web/page_session.h"
 
@@ -47,22 +53,56 @@ int main(int argc, char** argv)
         return 2;
     }
     const int frames = std::atoi(argv[2]);
+    // The native window's texture, on SDL's own renderer into memory: no
+    // window, no X server, the copy SDL_UpdateTexture makes of every frame.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, glymr::SCREEN_WIDTH, glymr::SCREEN_HEIGHT, 32,
+                                                          SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = surface != nullptr ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    SDL_Texture* texture = renderer != nullptr ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                                   SDL_TEXTUREACCESS_STREAMING, glymr::SCREEN_WIDTH,
+                                                                   glymr::SCREEN_HEIGHT)
+                                               : nullptr;
+    if (texture == nullptr) {
+        std::fprintf(stderr, "glymr_page_frames: no SDL texture: %s\n", SDL_GetError());
+        return 1;
+    }
     glymr::PageSession session;
     glymr::open_page_session(session, argv[1], "");
     const auto start_key = glymr::web_keystroke("x", {});
-    const auto next_key = glymr::web_keystroke(".", {});
-    if (!session.ready || !start_key || !next_key || glymr::page_key(session, *start_key)) {
+    if (!session.ready || !start_key || glymr::page_key(session, *start_key)) {
         std::fprintf(stderr, "glymr_page_frames: %s does not open for viewing\n", argv[1]);
         return 1;
     }
+    // What the module hands the page: a copy of each text in the session.
+    const auto hand_over = [&](std::string text) { session.text = std::move(text); };
+    std::size_t console_length = glymr::said_length(session.said);
+    std::size_t warnings_length = glymr::said_length(session.warned);
     std::size_t seen = 0;  // what the page reads back, kept so that none of it is left out
     const double started = thread_seconds();
     for (int frame = 0; frame < frames; ++frame) {
-        if (glymr::page_key(session, *next_key)) return 1;
-        seen += session.said.str().size() + session.warned.str().size();
-        if (session.display.in_graphics_mode()) seen += glymr::paint_page_frame(session, *path)[frame % 64000] & 1;
-        seen += session.display.status_text().size() + session.display.status_note().size();
+        const auto next_key = glymr::web_keystroke(".", {});
+        if (!next_key || glymr::page_key(session, *next_key)) return 1;
+        if (const std::size_t length = glymr::said_length(session.said); length != console_length) {
+            console_length = length;
+            hand_over(session.said.str());
+        }
+        if (const std::size_t length = glymr::said_length(session.warned); length != warnings_length) {
+            warnings_length = length;
+            hand_over(session.warned.str());
+        }
+        if (!session.display.in_graphics_mode()) continue;
+        const glymr::PackedPicture& shown = glymr::paint_page_frame(session, *path);
+        SDL_UpdateTexture(texture, nullptr, shown.data(), glymr::SCREEN_WIDTH * static_cast<int>(sizeof shown[0]));
+        hand_over(session.display.status_text());
+        seen += session.text.size();
+        hand_over(session.display.status_note());
+        hand_over(glymr::palette_label(glymr::viewer_of(session.viewer, session.display, session.console)));
+        hand_over(session.display.status_text());
+        seen += session.text.size() + static_cast<std::size_t>(session.viewer.state.show_overlay);
     }
     std::printf("frame_seconds %.9g\n", (thread_seconds() - started) / frames);
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
     return seen == 0 ? 1 : 0;
 }

@@ -43,26 +43,41 @@ export function make_viewer(page, { closed, started, shown }) {
   // frames without a note of their own too.
   const status = { text: '', note: '', timer: 0 };
 
-  // Most keys leave both texts as they were: rewriting them anyway would
-  // make the browser lay the page out again for every frame.
+  // Most keys leave both texts as they were: the module says how long each
+  // is, and only a text that grew is read and shown again, since rewriting
+  // one would make the browser lay the page out again for every frame.
+  const said = { glymr: null, console: -1, warnings: -1 };
   function show_console() {
-    const text = page.glymr.console_text(page.session);
-    if (console_box.textContent !== text) {
-      console_box.textContent = text;
-      console_box.scrollTop = console_box.scrollHeight;
+    const { glymr, session } = page;
+    if (said.glymr !== glymr) Object.assign(said, { glymr, console: -1, warnings: -1 });
+    const console_length = glymr.console_length(session);
+    if (said.console !== console_length) {
+      said.console = console_length;
+      const text = glymr.console_text(session);
+      if (console_box.textContent !== text) {
+        console_box.textContent = text;
+        console_box.scrollTop = console_box.scrollHeight;
+      }
     }
-    const warnings = page.glymr.warnings(page.session);
-    if (element('warnings').textContent !== warnings) element('warnings').textContent = warnings;
+    const warnings_length = glymr.warnings_length(session);
+    if (said.warnings !== warnings_length) {
+      said.warnings = warnings_length;
+      const warnings = glymr.warnings(session);
+      if (element('warnings').textContent !== warnings) element('warnings').textContent = warnings;
+    }
   }
 
   // The picture through the colours the display widened, as the window
   // shows it: the module converts it, and the canvas copies it straight
-  // out of the module's memory.
+  // out of the module's memory, through one ImageData over the frame for as
+  // long as the memory is not moved by growing.
+  let frame = null;
   function draw() {
     const glymr = page.glymr;
     const pixels = bytes_at(glymr, glymr.frame(page.session), SCREEN_PIXELS * 4);
-    const frame = new ImageData(new Uint8ClampedArray(pixels.buffer, pixels.byteOffset, pixels.length),
-                                SCREEN_WIDTH, SCREEN_HEIGHT);
+    if (frame?.data.buffer !== pixels.buffer || frame.data.byteOffset !== pixels.byteOffset)
+      frame = new ImageData(new Uint8ClampedArray(pixels.buffer, pixels.byteOffset, pixels.length),
+                            SCREEN_WIDTH, SCREEN_HEIGHT);
     context.putImageData(frame, 0, 0);
     show_status(glymr.status_text(page.session), glymr.status_note(page.session));
     show_palette(glymr.palette_name(page.session));
@@ -79,7 +94,8 @@ export function make_viewer(page, { closed, started, shown }) {
         show_status(status.text, '');
       }, page.glymr.note_milliseconds());
     }
-    status_line.textContent = status.note ? `${status.text} | ${status.note}` : status.text;
+    const line = status.note ? `${status.text} | ${status.note}` : status.text;
+    if (status_line.textContent !== line) status_line.textContent = line;
   }
 
   function end_note() {
@@ -88,8 +104,12 @@ export function make_viewer(page, { closed, started, shown }) {
   }
 
   // The palette buttons say which palette is on screen, however it got
-  // there: a built-in one's button, or the palette file's.
+  // there: a built-in one's button, or the palette file's. They are looked
+  // for only when the palette on screen is another.
+  let palette_shown = null;
   function show_palette(name) {
+    if (name === palette_shown) return;
+    palette_shown = name;
     let built_in = false;
     for (const button of document.querySelectorAll('#palettes [data-palette]')) {
       built_in ||= button.dataset.palette === name;
@@ -223,6 +243,7 @@ export function make_viewer(page, { closed, started, shown }) {
     status_line.textContent = '';
     context.fillRect(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
     element('start-prompt').hidden = false;
+    palette_shown = null;
     show_palette('');
   }
 

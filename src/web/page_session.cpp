@@ -239,6 +239,12 @@ PaletteChoice page_export_palette(const PageSession& session)
     return built_in_palette(palette_name(*shown), *shown);
 }
 
+std::size_t said_length(std::ostringstream& text)
+{
+    const std::streamoff length = text.tellp();
+    return length > 0 ? static_cast<std::size_t>(length) : 0;
+}
+
 const PackedPicture& paint_page_frame(PageSession& session, ConversionPath path)
 {
     // The canvas keeps red in the first byte, where a little-endian 0xAARRGGBB keeps blue.

@@ -119,6 +119,10 @@ std::size_t find_grid_records(PageSession& session, bool scan);
 // before, the mode's defaults for an unrecognised file.
 PaletteChoice page_export_palette(const PageSession& session);
 
+// How many bytes the console or standard error `text` holds, without a copy
+// of them: the page reads a text again only once it has grown.
+std::size_t said_length(std::ostringstream& text);
+
 // The picture on screen in its colours as the canvas takes them: each pixel
 // four bytes, red, green, blue and alpha, converted as the native window's
 // frames are, on `path`, which must be one the processor runs.

@@ -55,6 +55,9 @@ EMSCRIPTEN_KEEPALIVE const char* glymr_console(PageSession* session)
     return hand_over(session, session->said.str());
 }
 
+// How many bytes the console holds: the page reads its text again only once it grows.
+EMSCRIPTEN_KEEPALIVE double glymr_console_length(PageSession* session) { return glymr::said_length(session->said); }
+
 // Starts the viewer without a key, as a tap on the picture does: 1 when it
 // could not start, 0 once it shows its first frame.
 EMSCRIPTEN_KEEPALIVE int glymr_start(PageSession* session) { return glymr::start_page_viewer(*session) ? 1 : 0; }
@@ -145,6 +148,8 @@ EMSCRIPTEN_KEEPALIVE const char* glymr_warnings(PageSession* session)
 {
     return hand_over(session, session->warned.str());
 }
+
+EMSCRIPTEN_KEEPALIVE double glymr_warnings_length(PageSession* session) { return glymr::said_length(session->warned); }
 
 // `crc32`: of the file's bytes, which the page's script computed as it copied them in.
 EMSCRIPTEN_KEEPALIVE int glymr_plan_export(PageSession* session, int scan, double crc32)
