@@ -16,6 +16,10 @@ const PALETTE_BYTES = 768;
 const DATA_FOLDER = '/data';
 const SNAPSHOT_FOLDER = '/snapshots';
 const COPY_SLICE = 64 << 20;
+// Chromium ignores a page's changes of its address past 200 in 10 seconds,
+// and holding a key steps faster than that: the address is written at most
+// this often, the last view always among the writes.
+const ADDRESS_MILLISECONDS = 100;
 
 function element(id) {
   return document.getElementById(id);
@@ -39,6 +43,7 @@ const page = {
   keys_handled: 0,
   exports_done: 0,
   restored: false,  // the view the address held is back; the address follows the view
+  address: { timer: 0, written: -Infinity },  // the write of the view to come, and when the last was
   export_milliseconds: 0,  // the last export's, from the click to its zip
   handed: [],  // every key handed to the viewer: key, Ctrl, Alt, Meta
 };
@@ -64,10 +69,19 @@ const viewer = make_viewer(page, {
   },
   shown() {
     animation.stop();
-    if (page.restored)
-      write_view(page.file_name, page.glymr.status_text(page.session), page.glymr.digits_shown(page.session));
+    if (!page.restored || page.address.timer) return;
+    const wait = page.address.written + ADDRESS_MILLISECONDS - performance.now();
+    if (wait <= 0) write_address();
+    else page.address.timer = setTimeout(write_address, wait);
   },
 });
+
+// The view shown, as the address holds it.
+function write_address() {
+  page.address = { timer: 0, written: performance.now() };
+  if (page.restored)
+    write_view(page.file_name, page.glymr.status_text(page.session), page.glymr.digits_shown(page.session));
+}
 
 function show_picker() {
   document.body.classList.remove('viewing');
@@ -322,6 +336,7 @@ window.glymmer_page = {
   progress: () => ({
     keys: page.keys_handled, seen: page.keys_seen, exports: page.exports_done, open: page.session !== 0,
     handed: page.handed.slice(), export_milliseconds: page.export_milliseconds,
+    address_written: page.address.timer === 0,
   }),
 };
 // The page's files kept for a visit without the network (sw.js).

@@ -12,6 +12,12 @@ import {
   assert_same_frame, native_run, open_file, open_page, sample, shown, source_dir, type_keys, write_scratch_file,
 } from './harness.mjs';
 
+// Once the page has written the view it shows into its address.
+async function address_of(page) {
+  await page.waitForFunction(() => window.glymmer_page.progress().address_written);
+  return page.evaluate(() => location.hash);
+}
+
 function palette_file(name, step) {
   const lines = ['JASC-PAL', '0100', '256'];
   for (let i = 0; i < 256; ++i) lines.push(`${i} ${(i * step) & 255} ${255 - i}`);
@@ -69,7 +75,7 @@ test('the address holds the view, and the same file opened from it comes back to
   await open_file(first, file);
   await first.focus('#screen');
   await type_keys(first, keys);
-  const fragment = await first.evaluate(() => location.hash);
+  const fragment = await address_of(first);
   assert.deepEqual(Object.fromEntries(new URLSearchParams(fragment.slice(1))),
                    { file: 'FIGHTER.WC1', palette: 'WC2', origin: 'top centre', digits: 'off', sprite: '4' });
   await first.close();
@@ -80,8 +86,25 @@ test('the address holds the view, and the same file opened from it comes back to
   await type_keys(again, ['x']);
   const native = native_run(file, keys.map((key) => `${key}\t0\t0\t0`));
   assert_same_frame(await shown(again), native.frames.at(-1), 'the view the address holds');
-  assert.equal(await again.evaluate(() => location.hash), fragment);
+  assert.equal(await address_of(again), fragment);
   await again.close();
+});
+
+test('the address follows the view through more steps than the browser takes address changes for', async () => {
+  // Chromium lets a page change its address 200 times in 10 seconds.
+  const page = await open_page();
+  await open_file(page, sample('FIGHTER.WC1'));
+  await page.focus('#screen');
+  await type_keys(page, ['x']);
+  const status = await page.evaluate((count) => {
+    const screen = document.getElementById('screen');
+    for (let n = 0; n < count; ++n)
+      screen.dispatchEvent(new KeyboardEvent('keydown', { key: '.', bubbles: true }));
+    return window.glymmer_page.shown().status;
+  }, 250);
+  const sprite = / \| sprite (\d+)\/\d+ \| /.exec(status)[1];
+  assert.equal(new URLSearchParams((await address_of(page)).slice(1)).get('sprite'), sprite);
+  await page.close();
 });
 
 test('the go-to boxes put the viewer where the keys that reach the place put it', async () => {
