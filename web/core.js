@@ -30,6 +30,7 @@ function bind(core) {
     frame: fn('glymr_frame', 'number', ['number']),
     palette_name: fn('glymr_palette_name', 'string', ['number']),
     digits_shown: fn('glymr_digits_shown', 'number', ['number']),
+    snapshot_counter: fn('glymr_snapshot_counter', 'number', ['number']),
     choose_palette: fn('glymr_choose_palette', 'string', ['number', 'string']),
     choose_palette_file: fn('glymr_choose_palette_file', 'string', ['number', 'string']),
     warnings: fn('glymr_warnings', 'string', ['number']),

@@ -118,9 +118,15 @@ export function make_viewer(page, { closed, started, shown }) {
     element('palette-file-button').setAttribute('aria-pressed', name && !built_in ? 'true' : 'false');
   }
 
-  // Snapshots are saved into the module's own folder and handed on as downloads.
+  // Snapshots are saved into the module's own folder and handed on as
+  // downloads, looked for once the viewer has taken another name for one.
+  const snapshots = { glymr: null, counter: 0 };
   function hand_over_snapshots() {
-    const FS = page.glymr.FS;
+    const { glymr, session } = page;
+    const counter = glymr.snapshot_counter(session);
+    if (snapshots.glymr === glymr && snapshots.counter === counter) return;
+    Object.assign(snapshots, { glymr, counter });
+    const FS = glymr.FS;
     for (const name of FS.readdir(SNAPSHOT_FOLDER)) {
       if (name === '.' || name === '..') continue;
       const path = `${SNAPSHOT_FOLDER}/${name}`;

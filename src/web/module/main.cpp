@@ -126,6 +126,10 @@ EMSCRIPTEN_KEEPALIVE const char* glymr_choose_palette(PageSession* session, cons
     return hand_over(session, glymr::choose_page_palette(*session, text));
 }
 
+// How many snapshot names the viewer has taken: it moves on with every
+// snapshot asked for, so the page looks for new ones only when it has.
+EMSCRIPTEN_KEEPALIVE int glymr_snapshot_counter(PageSession* session) { return session->viewer.state.snapshot_counter; }
+
 // 1 while the viewer shows its digits (the offset and the file size), else 0.
 EMSCRIPTEN_KEEPALIVE int glymr_digits_shown(PageSession* session) { return session->viewer.state.show_overlay; }
 
