@@ -3,14 +3,26 @@
 // round: the page's own key handler, from a key event to the frame on the
 // canvas, against the same calls into the session without the browser. Both
 // are the CPU time of the thread that does the work, so that time spent
-// waiting for a processor on a busy machine counts on neither side.
+// waiting for a processor on a busy machine counts on neither side. The
+// native side also on the widest conversion path this processor runs, for
+// information.
 //
-//   node bench/page_frame.mjs WEB_DIR NATIVE_PROGRAM FILE ROUNDS FRAMES
+// Then the latency of a key: KEYS key presses through the DevTools
+// protocol, as the browser's own input, one after the other once the last
+// one's frame is out, each timed from the press to the end of the
+// rendering of the first frame after it (a task queued from that frame's
+// animation callback runs once the frame is painted and handed on).
 //
-// Prints "measured ROUND page_frame SECONDS" and "measured ROUND
-// native_page_frame SECONDS", the time of one frame; "failed NAME: WHY"
-// when a side cannot be measured. The browser and the page's server end
-// with the script, however it ends.
+//   node bench/page_frame.mjs WEB_DIR NATIVE_PROGRAM FILE ROUNDS FRAMES [KEYS]
+//
+// Prints "measured ROUND page_frame SECONDS", "measured ROUND
+// native_page_frame SECONDS" and "measured ROUND native_page_frame_widest
+// SECONDS", the time of one frame, then for key N "measured N
+// page_key_to_frame SECONDS", "measured N page_key_handled SECONDS" (from
+// the event's time stamp to the end of the page's handler) and "measured N
+// page_key_event_to_frame SECONDS" (from the time stamp to the frame);
+// "failed NAME: WHY" when a side cannot be measured. The browser and the
+// page's server end with the script, however it ends.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -23,9 +35,10 @@ import { serve } from '../tests/web/site_server.mjs';
 // The browser test's Node packages (npm ci --prefix tests/web).
 const puppeteer = createRequire(new URL('../tests/web/package.json', import.meta.url))('puppeteer-core');
 
-const [web_dir, native_program, file, rounds_text, frames_text] = process.argv.slice(2);
+const [web_dir, native_program, file, rounds_text, frames_text, keys_text = '200'] = process.argv.slice(2);
 const rounds = Number(rounds_text);
 const frames = Number(frames_text);
+const keys = Number(keys_text);
 const chromium = process.env.CHROMIUM ?? '/usr/bin/chromium';
 
 // The CPU time the page's main thread has taken so far, in seconds.
@@ -50,11 +63,46 @@ async function page_frame_seconds(page, cdp) {
   return seconds;
 }
 
-function native_frame_seconds(folder) {
-  const said = execFileSync(native_program, [path.basename(file), String(frames)], { cwd: folder, encoding: 'utf8' });
+function native_frame_seconds(folder, conversion = 'plain') {
+  const said = execFileSync(native_program, [path.basename(file), String(frames), conversion],
+                            { cwd: folder, encoding: 'utf8' });
   const found = /^frame_seconds (\S+)$/m.exec(said);
   if (!found) throw new Error(`no frame time in "${said.trim()}"`);
   return Number(found[1]);
+}
+
+// The clock of the page and of this script: milliseconds since 1970, to a
+// fraction of one, on both sides of the protocol.
+const wall_milliseconds = () => performance.timeOrigin + performance.now();
+
+// Each of `keys` presses of "." in turn: the time it was sent, its event's
+// time stamp, the end of the page's handler and the end of the first frame
+// after it, in the page's clock (milliseconds since 1970).
+async function key_latencies(page) {
+  await page.evaluate(() => {
+    window.bench_keys = [];
+    // After the page's own handler on the picture, whose event bubbles here.
+    window.addEventListener('keydown', (event) => {
+      const handled = performance.now();
+      requestAnimationFrame(() => {
+        const after_frame = new MessageChannel();
+        after_frame.port1.onmessage = () => window.bench_keys.push(
+          [event.timeStamp, handled, performance.now()].map((t) => performance.timeOrigin + t));
+        after_frame.port2.postMessage(0);
+      });
+    });
+  });
+  const times = [];
+  for (let key = 0; key < keys; ++key) {
+    const sent = wall_milliseconds();
+    await page.keyboard.press('.');
+    const [stamped, handled, framed] = await page.evaluate((n) => new Promise((done) => {
+      const look = () => (window.bench_keys.length > n ? done(window.bench_keys[n]) : setTimeout(look, 1));
+      look();
+    }), key);
+    times.push({ sent, stamped, handled, framed });
+  }
+  return times;
 }
 
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'glymr-page-frame-'));
@@ -92,7 +140,8 @@ try {
   for (let round = 0; round < rounds; ++round) {
     // Each side first every other round.
     const sides = [['page_frame', () => page_frame_seconds(page, cdp)],
-                   ['native_page_frame', async () => native_frame_seconds(scratch)]];
+                   ['native_page_frame', async () => native_frame_seconds(scratch)],
+                   ['native_page_frame_widest', async () => native_frame_seconds(scratch, 'widest')]];
     if (round % 2 === 1) sides.reverse();
     for (const [name, measure] of sides) {
       try {
@@ -103,6 +152,17 @@ try {
         status = 1;
       }
     }
+  }
+  try {
+    const latencies = await key_latencies(page);
+    latencies.forEach(({ sent, stamped, handled, framed }, key) => {
+      console.log(`measured ${key} page_key_to_frame ${(framed - sent) / 1000}`);
+      console.log(`measured ${key} page_key_handled ${(handled - stamped) / 1000}`);
+      console.log(`measured ${key} page_key_event_to_frame ${(framed - stamped) / 1000}`);
+    });
+  } catch (error) {
+    console.log(`failed page_key_to_frame: ${String(error.message ?? error).split('\n')[0]}`);
+    status = 1;
   }
 } catch (error) {
   console.log(`failed page_frame: ${String(error.message ?? error).split('\n')[0]}`);

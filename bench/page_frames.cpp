@@ -8,15 +8,18 @@
 // starts the viewer with "x", then steps to the next sprite FRAMES times,
 // each time as the page's key handler does: the key read from its name, the
 // lengths of the console and the warnings (their texts when they grew), the
-// frame in the canvas's colours, the status line and its note, the name of
-// the palette, and what the address is written from. The frame is then
+// snapshot counter, the frame in the canvas's colours, the status line and
+// its note, and the name of the palette (the page writes its address at most
+// every 100 ms, so once for a whole round of keys). The frame is then
 // handed to an SDL texture as the native window's frames are, where the
 // page puts it on its canvas. It is converted on the conversion path named
-// (plain, the module's own, when none is), which the processor must run.
+// (plain, the module's own, when none is; widest, the widest this processor
+// runs), which the processor must run.
 // Prints "frame_seconds N", the CPU time of one such frame.
 #include <SDL.h>
 
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -42,13 +45,17 @@ double thread_seconds()
 int main(int argc, char** argv)
 {
     const std::string_view path_named = argc == 4 ? argv[3] : path_name(glymr::ConversionPath::plain);
-    const auto path = std::find_if(glymr::CONVERSION_PATHS.begin(), glymr::CONVERSION_PATHS.end(),
-                                   [&](glymr::ConversionPath p) { return path_name(p) == path_named; });
-    if (argc < 3 || argc > 4 || std::atoi(argv[2]) <= 0 || path == glymr::CONVERSION_PATHS.end()) {
-        std::fprintf(stderr, "usage: glymr_page_frames FILE FRAMES [plain|avx512_vbmi]\n");
+    const auto path = path_named == "widest"
+                          ? std::optional(glymr::fastest_conversion_path())
+                          : std::optional<glymr::ConversionPath>();
+    const auto named = std::find_if(glymr::CONVERSION_PATHS.begin(), glymr::CONVERSION_PATHS.end(),
+                                    [&](glymr::ConversionPath p) { return path_name(p) == path_named; });
+    if (argc < 3 || argc > 4 || std::atoi(argv[2]) <= 0 || (!path && named == glymr::CONVERSION_PATHS.end())) {
+        std::fprintf(stderr, "usage: glymr_page_frames FILE FRAMES [plain|avx512_vbmi|widest]\n");
         return 2;
     }
-    if (!processor_runs(*path)) {
+    const glymr::ConversionPath conversion = path ? *path : *named;
+    if (!processor_runs(conversion)) {
         std::fprintf(stderr, "glymr_page_frames: this processor does not run the %s path\n", argv[3]);
         return 2;
     }
@@ -91,14 +98,13 @@ int main(int argc, char** argv)
             hand_over(session.warned.str());
         }
         if (!session.display.in_graphics_mode()) continue;
-        const glymr::PackedPicture& shown = glymr::paint_page_frame(session, *path);
+        const glymr::PackedPicture& shown = glymr::paint_page_frame(session, conversion);
         SDL_UpdateTexture(texture, nullptr, shown.data(), glymr::SCREEN_WIDTH * static_cast<int>(sizeof shown[0]));
         hand_over(session.display.status_text());
         seen += session.text.size();
         hand_over(session.display.status_note());
         hand_over(glymr::palette_label(glymr::viewer_of(session.viewer, session.display, session.console)));
-        hand_over(session.display.status_text());
-        seen += session.text.size() + static_cast<std::size_t>(session.viewer.state.show_overlay);
+        seen += session.text.size() + static_cast<std::size_t>(session.viewer.state.snapshot_counter);
     }
     std::printf("frame_seconds %.9g\n", (thread_seconds() - started) / frames);
     SDL_DestroyTexture(texture);

@@ -36,6 +36,8 @@ done
 ROUNDS=9
 MEMORY_ROUNDS=5
 PAGE_FRAMES=3000
+# Keys pressed one at a time on the page for its latency, each a sample.
+PAGE_KEYS=200
 
 bash scripts/install_deps.sh bench || exit 1
 build=build-bench
@@ -278,9 +280,9 @@ measure_table() {
   files_written+=,BM_export_first_1600_sprites_sheet/real_time,BM_export_first_1600_sprites_gif/real_time
   run_benchmarks glymr_bench_export "$files_written"
 
-  echo "bench: one frame of the web page in headless Chromium and the same page session natively"
+  echo "bench: one frame of the web page in headless Chromium and the same page session natively, then its keys"
   run "${pinned[@]}" node bench/page_frame.mjs build-web/site "$PWD/$build/bench/glymr_page_frames" "$sample" \
-    "$ROUNDS" "$PAGE_FRAMES" >>"$measured" 2>"$run_folder/page_frame.log" ||
+    "$ROUNDS" "$PAGE_FRAMES" "$PAGE_KEYS" >>"$measured" 2>"$run_folder/page_frame.log" ||
     echo "failed page_frame: exit status $? ($(tail -1 "$run_folder/page_frame.log"))" >>"$measured"
 
   # The page's export and glymr-export's, 7 runs of each in turn; their

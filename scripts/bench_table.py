@@ -127,6 +127,17 @@ def peak_memory_row(run, figure, label, target):
                         judged(q1, q3, target), "-"], median, judged(q1, q3, target))
 
 
+def spread_row(run, figure, name, limit_label="-"):
+    """A figure with no limit beside it, each round one sample of it: the
+    median of the samples and their middle half."""
+    samples = list(run.values.get(name, {}).values())
+    if not samples:
+        return Row(figure, ["not measured", limit_label, "-", "-", "-", "-", "-", run.why_not(name)])
+    median, q1, q3 = quartiles(samples)
+    return Row(figure, [seconds(median), limit_label, "-", "-", f"{seconds(q1)} to {seconds(q3)} ({len(samples)})", "-",
+                        "-", f"90 % within {seconds(statistics.quantiles(samples, n=10)[-1])}"])
+
+
 def idle_row(run):
     figure = "CPU while idle 10 s waiting for a key"
     values = list(run.values.get("idle_viewer", {}).values())
@@ -178,7 +189,11 @@ def table(run):
         ratio_row(run, "one frame through the palette", "BM_convert_picture", "SDL_BlitSurface INDEX8 to ARGB8888",
                   "BM_sdl_blit_index8", 0.8, [("memcpy 256000 B", "BM_memcpy_256000")]),
         ratio_row(run, "one frame of the web page, headless Chromium", "page_frame",
-                  "the same page session built natively, plain conversion", "native_page_frame", 2),
+                  "the same page session built natively, plain conversion", "native_page_frame", 2,
+                  [("native on its widest conversion", "native_page_frame_widest")]),
+        spread_row(run, "a key on the page to its frame rendered, headless Chromium", "page_key_to_frame",
+                   "one key at a time, through DevTools"),
+        spread_row(run, "the key's event to the end of the page's handler", "page_key_handled"),
         ratio_row(run, "the page's export in headless Chromium, 1500 sprites of 200 x 200, to its zip (median of 7)",
                   "web_export_page", "glymr-export of the same file", "web_export_native", 2),
         ratio_row(run, "save_bmp to a file", "BM_save_bmp/real_time", "write(2) of 65078 bytes",
