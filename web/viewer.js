@@ -42,14 +42,21 @@ export function make_viewer(page, { closed, started, shown }) {
   // The note beside the status line stays up for a while, through later
   // frames without a note of their own too.
   const status = { text: '', note: '', timer: 0 };
+  // What the page has taken from each instance of the viewer, so that what
+  // has not changed is not taken again; kept only as long as the instance.
+  const taken_from = new WeakMap();
+  function taken() {
+    if (!taken_from.has(page.glymr))
+      taken_from.set(page.glymr, { console: -1, warnings: -1, snapshots: 0, frame: null });
+    return taken_from.get(page.glymr);
+  }
 
   // Most keys leave both texts as they were: the module says how long each
   // is, and only a text that grew is read and shown again, since rewriting
   // one would make the browser lay the page out again for every frame.
-  const said = { glymr: null, console: -1, warnings: -1 };
   function show_console() {
     const { glymr, session } = page;
-    if (said.glymr !== glymr) Object.assign(said, { glymr, console: -1, warnings: -1 });
+    const said = taken();
     const console_length = glymr.console_length(session);
     if (said.console !== console_length) {
       said.console = console_length;
@@ -71,14 +78,14 @@ export function make_viewer(page, { closed, started, shown }) {
   // shows it: the module converts it, and the canvas copies it straight
   // out of the module's memory, through one ImageData over the frame for as
   // long as the memory is not moved by growing.
-  let frame = null;
   function draw() {
     const glymr = page.glymr;
     const pixels = bytes_at(glymr, glymr.frame(page.session), SCREEN_PIXELS * 4);
-    if (frame?.data.buffer !== pixels.buffer || frame.data.byteOffset !== pixels.byteOffset)
-      frame = new ImageData(new Uint8ClampedArray(pixels.buffer, pixels.byteOffset, pixels.length),
-                            SCREEN_WIDTH, SCREEN_HEIGHT);
-    context.putImageData(frame, 0, 0);
+    const painted = taken();
+    if (painted.frame?.data.buffer !== pixels.buffer || painted.frame.data.byteOffset !== pixels.byteOffset)
+      painted.frame = new ImageData(new Uint8ClampedArray(pixels.buffer, pixels.byteOffset, pixels.length),
+                                    SCREEN_WIDTH, SCREEN_HEIGHT);
+    context.putImageData(painted.frame, 0, 0);
     show_status(glymr.status_text(page.session), glymr.status_note(page.session));
     show_palette(glymr.palette_name(page.session));
     shown();
@@ -120,12 +127,12 @@ export function make_viewer(page, { closed, started, shown }) {
 
   // Snapshots are saved into the module's own folder and handed on as
   // downloads, looked for once the viewer has taken another name for one.
-  const snapshots = { glymr: null, counter: 0 };
   function hand_over_snapshots() {
     const { glymr, session } = page;
     const counter = glymr.snapshot_counter(session);
-    if (snapshots.glymr === glymr && snapshots.counter === counter) return;
-    Object.assign(snapshots, { glymr, counter });
+    const seen = taken();
+    if (seen.snapshots === counter) return;
+    seen.snapshots = counter;
     const FS = glymr.FS;
     for (const name of FS.readdir(SNAPSHOT_FOLDER)) {
       if (name === '.' || name === '..') continue;
