@@ -17,7 +17,7 @@ const DATA_FOLDER = '/data';
 const SNAPSHOT_FOLDER = '/snapshots';
 const COPY_SLICE = 64 << 20;
 // Chromium ignores a page's changes of its address past 200 in 10 seconds,
-// and holding a key steps faster than that: the address is written at most
+// and the keys may step faster than that: the address is written at most
 // this often, the last view always among the writes.
 const ADDRESS_MILLISECONDS = 100;
 
