@@ -153,6 +153,7 @@ EMSCRIPTEN_KEEPALIVE const char* glymr_warnings(PageSession* session)
     return hand_over(session, session->warned.str());
 }
 
+// How many bytes went to standard error, as glymr_console_length.
 EMSCRIPTEN_KEEPALIVE double glymr_warnings_length(PageSession* session) { return glymr::said_length(session->warned); }
 
 // `crc32`: of the file's bytes, which the page's script computed as it copied them in.
