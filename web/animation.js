@@ -65,6 +65,9 @@ export function make_animation(page, { said }) {
 
   // The picture back as it was, with nothing of the animation left.
   function stop() {
+    // Every frame of the viewer's comes here: with nothing playing there is
+    // nothing to undo, and the frame is spared rewriting the button's text.
+    if (!playing()) return;
     clearTimeout(run.timer);
     cover.hidden = true;
     delete canvas.dataset.frame;
