@@ -17,13 +17,6 @@ namespace glymr {
 namespace {
 
 constexpr std::size_t RGBA_BYTES = 4;
-constexpr std::uint32_t MAX_SIDE = 1u << 24;
-
-bool too_large(std::uint64_t width, std::uint64_t height)
-{
-    return width == 0 || height == 0 || width > MAX_SIDE || height > MAX_SIDE ||
-           width * height > static_cast<std::uint64_t>(MAX_IMPORT_PIXELS);
-}
 
 // ---- PNG ----------------------------------------------------------------
 
@@ -108,7 +101,7 @@ void keep_palette(png_structp png, png_infop info, ReadPicture& picture, std::ve
 bool start_picture_read(PngMemory& source, PngReader& reader)
 {
     if (!start_png_read(source, reader)) return false;
-    png_set_user_limits(reader.png, MAX_SIDE, MAX_SIDE);
+    png_set_user_limits(reader.png, MAX_IMPORT_SIDE, MAX_IMPORT_SIDE);
     return true;
 }
 
@@ -128,7 +121,7 @@ bool decode_png(PngMemory& source, ReadPicture& picture, PngRows& rows, std::vec
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
-    if (too_large(width, height)) png_error(png, "the picture is too large");
+    if (picture_too_large(width, height)) png_error(png, "the picture is too large");
     picture.width = static_cast<std::int32_t>(width);
     picture.height = static_cast<std::int32_t>(height);
     picture.indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
@@ -165,7 +158,7 @@ bool decode_png_header(PngMemory& source, PictureSize& size)
     png_process_data(reader.png, reader.info, const_cast<png_bytep>(source.bytes), source.size);
     const png_uint_32 width = png_get_image_width(reader.png, reader.info);
     const png_uint_32 height = png_get_image_height(reader.png, reader.info);
-    if (too_large(width, height)) png_error(reader.png, "the picture is too large");
+    if (picture_too_large(width, height)) png_error(reader.png, "the picture is too large");
     size = {static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
     end_png_read(reader);
     return true;
@@ -213,7 +206,7 @@ std::string checked_declared_size(PictureFileFormat format, std::span<const std:
 {
     if (std::string problem = declared_size(format, bytes, size); !problem.empty()) return problem;
     if (size.width <= 0 || size.height <= 0 ||
-        too_large(static_cast<std::uint64_t>(size.width), static_cast<std::uint64_t>(size.height)))
+        picture_too_large(static_cast<std::uint64_t>(size.width), static_cast<std::uint64_t>(size.height)))
         return std::string(format_info(format).name) + ": its header gives it " + std::to_string(size.width) + " x " +
                std::to_string(size.height) + " pixels, beyond the " + std::to_string(MAX_IMPORT_PIXELS) +
                " pixels a picture may have; nothing of it was decoded";
@@ -255,20 +248,6 @@ std::string read_picture_size(std::span<const std::uint8_t> front, std::string_v
     DeclaredSize declared;
     if (std::string problem = checked_declared_size(*format, front, declared); !problem.empty()) return problem;
     size = {static_cast<std::int32_t>(declared.width), static_cast<std::int32_t>(declared.height)};
-    return "";
-}
-
-std::string colour_by_palette(ReadPicture& picture, const std::vector<std::uint8_t>& alpha)
-{
-    const std::size_t listed = picture.palette.size() / 3;
-    picture.rgba.resize(picture.indices.size() * RGBA_BYTES);
-    for (std::size_t i = 0; i < picture.indices.size(); ++i) {
-        const std::size_t index = picture.indices[i];
-        if (index >= listed) return "a pixel uses palette entry " + std::to_string(index) + ", which the picture lacks";
-        std::copy_n(picture.palette.begin() + static_cast<std::ptrdiff_t>(3 * index), 3,
-                    picture.rgba.begin() + static_cast<std::ptrdiff_t>(RGBA_BYTES * i));
-        picture.rgba[RGBA_BYTES * i + 3] = index < alpha.size() ? alpha[index] : 0xFF;
-    }
     return "";
 }
 

@@ -19,6 +19,11 @@ namespace glymr {
 // Largest picture read, in pixels: the exporter's own limit, so that a
 // hostile header cannot make the importer take unbounded memory.
 inline constexpr std::int64_t MAX_IMPORT_PIXELS = std::int64_t{1} << 24;
+// Largest side, in pixels.
+inline constexpr std::uint32_t MAX_IMPORT_SIDE = 1u << 24;
+
+// Whether a picture of that size, empty or past either limit, is refused.
+bool picture_too_large(std::uint64_t width, std::uint64_t height);
 
 struct ReadPicture {
     std::int32_t width = 0;
