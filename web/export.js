@@ -11,7 +11,8 @@ const IN_FLIGHT = 16;
 
 // `job`: {scan, stem, crc32 (of the data file, for the manifests),
 // progress(done, count), cancelled()}. Gives
-// {zip, pictures}, zip null when there is nothing to export; or null once
+// {zip, pictures, files: the zip's files, [{name, bytes}]}, zip null when
+// there is nothing to export; or null once
 // `cancelled` says so, after which the session is not touched again.
 export async function export_zip(glymr, session, job) {
   const count = glymr.plan_export(session, job.scan ? 1 : 0, job.crc32);
@@ -50,5 +51,5 @@ export async function export_zip(glymr, session, job) {
   const encoder = new TextEncoder();
   entries.push({ name: `${job.stem}/manifest.json`, bytes: encoder.encode(json) });
   entries.push({ name: `${job.stem}/manifest.csv`, bytes: encoder.encode(csv) });
-  return { zip: zip_blob(entries, new Date()), pictures };
+  return { zip: zip_blob(entries, new Date()), pictures, files: entries };
 }

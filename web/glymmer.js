@@ -7,6 +7,7 @@ import { bytes_at, new_core } from './core.js';
 import { crc32 } from './crc32.js';
 import { export_zip } from './export.js';
 import { make_grid } from './grid.js';
+import { make_importer } from './import.js';
 import { SCREEN_HEIGHT, SCREEN_WIDTH, make_viewer, save_download } from './viewer.js';
 
 const STILL_VIEWING = -1;
@@ -35,6 +36,7 @@ const page = {
   glymr: null,
   session: 0,
   file_name: '',
+  file: null,  // the open File
   file_crc32: 0,  // of the open file's bytes
   // Bumped by whatever ends a load or an export, which then stops at its next step.
   load: 0,
@@ -42,6 +44,7 @@ const page = {
   keys_seen: 0,
   keys_handled: 0,
   exports_done: 0,
+  imports_done: 0,  // drops taken by the importer, and undos
   restored: false,  // the view the address held is back; the address follows the view
   address: { timer: 0, written: -Infinity },  // the write of the view to come, and when the last was
   export_milliseconds: 0,  // the last export's, from the click to its zip
@@ -50,6 +53,9 @@ const page = {
 
 const grid = make_grid(page, (number, offset) => viewer.go_to(number, offset));
 const animation = make_animation(page, { said: () => show_problem(page.glymr.warnings(page.session)) });
+// The edited file is shown at once, the viewer started on the view the
+// address holds.
+const importer = make_importer(page, { reopen: (file) => open_file(file).then(() => page.session && viewer.start()) });
 const viewer = make_viewer(page, {
   closed() {
     close_file();
@@ -137,6 +143,8 @@ async function copy_in(glymr, file, load) {
 
 async function open_file(file) {
   close_file();
+  // A file the user chose ends the rounds of imports into the last one.
+  if (file !== importer.shown()) importer.forget();
   const load = page.load;
   element('load-label').textContent = `Loading ${file.name}`;
   element('load-progress').removeAttribute('value');
@@ -170,6 +178,7 @@ async function open_file(file) {
   }
   element('loading').hidden = true;
   page.file_name = file.name;
+  page.file = file;
   viewer.show_console();
   if (glymr.exit_status(page.session) !== STILL_VIEWING) {
     // The console says "File too large" as the program does; the limit is
@@ -249,7 +258,11 @@ async function export_sprites() {
   // What the plan left out, as the exporter says it.
   show_problem(page.glymr.warnings(page.session));
   end_export();
-  if (result.zip) save_download(result.zip, `${stem}.zip`);
+  if (result.zip) {
+    save_download(result.zip, `${stem}.zip`);
+    const modified = Date.now();
+    importer.exported(result.files.map(({ name, bytes }) => ({ name: name.slice(stem.length + 1), bytes, modified })));
+  }
   element('export-note').textContent =
     result.zip ? `${count_of(result.pictures, 'picture')} in ${stem}.zip` : 'No sprites to export';
   ++page.exports_done;
@@ -274,6 +287,10 @@ document.addEventListener('dragleave', (event) => {
 document.addEventListener('drop', (event) => {
   event.preventDefault();
   drop_zone.classList.remove('dragging');
+  if (importer.takes(event.dataTransfer)) {
+    importer.drop(page.file, event.dataTransfer);
+    return;
+  }
   const [file] = event.dataTransfer.files;
   if (file) open_file(file);
 });
@@ -315,6 +332,14 @@ element('export-cancel').addEventListener('click', () => {
   end_export();
   element('export').focus();
 });
+element('import-choose').addEventListener('click', () => element('import-files').click());
+element('import-files').addEventListener('change', (event) => {
+  const files = [...event.target.files];
+  event.target.value = '';
+  if (files.length > 0 && page.session) importer.choose(page.file, files);
+});
+element('import-undo').addEventListener('click', () => importer.undo());
+element('import-download').addEventListener('click', () => importer.download());
 element('close').addEventListener('click', () => {
   close_file();
   element('data-file').focus();
@@ -334,7 +359,8 @@ window.glymmer_page = {
     };
   },
   progress: () => ({
-    keys: page.keys_handled, seen: page.keys_seen, exports: page.exports_done, open: page.session !== 0,
+    keys: page.keys_handled, seen: page.keys_seen, exports: page.exports_done, imports: page.imports_done,
+    open: page.session !== 0,
     handed: page.handed.slice(), export_milliseconds: page.export_milliseconds,
     address_written: page.address.timer === 0,
   }),

@@ -6,8 +6,8 @@
 const CACHE = 'glymmer-site';
 const SITE_FILES = [
   './', 'index.html', 'glymmer.css', 'glymmer.js', 'address.js', 'core.js', 'viewer.js', 'grid.js', 'animation.js',
-  'export.js', 'png.js', 'deflate_worker.js', 'zip.js', 'crc32.js', 'glymr-core.js', 'glymr-core.wasm',
-  'manifest.webmanifest', 'glymr.svg',
+  'export.js', 'png.js', 'deflate_worker.js', 'zip.js', 'crc32.js', 'import.js', 'picture_decode.js', 'png_read.js',
+  'unzip.js', 'glymr-core.js', 'glymr-core.wasm', 'manifest.webmanifest', 'glymr.svg',
 ];
 
 self.addEventListener('install', (event) => {

@@ -9,6 +9,8 @@ namespace glymr {
 
 void run_page_import(PageImport& run, const std::string& arguments)
 {
+    run.out.str("");
+    run.errors.str("");
     std::vector<std::string> args;
     std::istringstream lines(arguments);
     for (std::string line; std::getline(lines, line);) args.push_back(line);

@@ -15,7 +15,7 @@ struct PageImport {
 };
 
 // Runs the importer on `arguments`, one a line, as its command line takes
-// them, in the current folder.
+// them, in the current folder; `run` keeps only this run's texts.
 void run_page_import(PageImport& run, const std::string& arguments);
 
 }  // namespace glymr
