@@ -41,6 +41,7 @@ function bind(glymr) {
     import_errors: fn('glymr_import_errors', 'string', ['number']),
     pixel_limit: fn('glymr_import_pixel_limit', 'number', []),
     is_picture_name: fn('glymr_is_picture_name', 'number', ['string']),
+    is_picture_of: fn('glymr_is_picture_of', 'number', ['string', 'string']),
     import_folder: fn('glymr_import_folder', 'string', ['number', 'string']),
   };
 }
@@ -244,13 +245,13 @@ export function make_importer(page, { reopen }) {
       bench.export = files;
     },
     // Whether a drop is for the importer: a folder, a zip, a manifest or a
-    // picture the importer reads, onto an open file.
+    // picture of the open file's export (any other file is opened instead).
     takes(transfer) {
       if (!page.glymr || !page.session) return false;
       const glymr = bind(page.glymr);
       return [...transfer.items].some((item) => item.webkitGetAsEntry?.()?.isDirectory) ||
         [...transfer.files].some((file) => is_zip_name(file.name) || MANIFESTS.includes(file.name) ||
-                                           glymr.is_picture_name(file.name));
+                                           glymr.is_picture_of(page.file_name, file.name));
     },
     // The entries are taken while the drop lasts; the browser lets go of
     // them once its handler returns.

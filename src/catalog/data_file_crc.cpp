@@ -1,5 +1,6 @@
 // The one file of the catalog that uses zlib, which the page's module
-// goes without: it names no data file in the manifests it writes.
+// goes without: it computes the same checksum itself
+// (src/web/module/data_file_crc.cpp).
 #include <zlib.h>
 
 #include <filesystem>

@@ -123,16 +123,20 @@ test('a file chosen before the viewer\'s module has arrived opens once it has', 
   await page.close();
 });
 
-test('a file dropped on the viewer opens in place of the one shown', async () => {
-  const page = await open_page();
-  await open_file(page, sample('FIGHTER.WC1'));
-  const capship = sample('CAPSHIP.WC2');
-  await drop_file(page, '#screen', 'CAPSHIP.WC2', fs.readFileSync(capship), fs.statSync(capship).mtimeMs);
-  assert.equal(await page.evaluate(() => window.drop_prevented), true, 'the browser does not take the file');
-  await wait_for_console(page, 'CAPSHIP.WC2');
-  assert.equal(`${await console_text(page)}Happy hunting!`, native_run(capship, []).console);
-  await page.close();
-});
+// CHUNKS.IFF is named as an LBM picture might be, yet no picture of the
+// export of the file shown: it is opened, not put back.
+for (const name of ['CAPSHIP.WC2', 'CHUNKS.IFF']) {
+  test(`a file dropped on the viewer opens in place of the one shown: ${name}`, async () => {
+    const page = await open_page();
+    await open_file(page, sample('FIGHTER.WC1'));
+    const dropped = sample(name);
+    await drop_file(page, '#screen', name, fs.readFileSync(dropped), fs.statSync(dropped).mtimeMs);
+    assert.equal(await page.evaluate(() => window.drop_prevented), true, 'the browser does not take the file');
+    await wait_for_console(page, name);
+    assert.equal(`${await console_text(page)}Happy hunting!`, native_run(dropped, []).console);
+    await page.close();
+  });
+}
 
 test('a tap on the picture starts the viewer', async () => {
   const file = sample('FIGHTER.WC1');

@@ -47,6 +47,15 @@ EMSCRIPTEN_KEEPALIVE double glymr_import_pixel_limit() { return static_cast<doub
 // 1 when a file of that name is one of the pictures the importer reads.
 EMSCRIPTEN_KEEPALIVE int glymr_is_picture_name(const char* name) { return glymr::has_picture_extension(name) ? 1 : 0; }
 
+// 1 when a file of that name is a picture of an export of the data file
+// `file`, as glymr-export names them (FIGHTER_0001.png), saved again in any
+// format the importer reads: a data file dropped is opened instead.
+EMSCRIPTEN_KEEPALIVE int glymr_is_picture_of(const char* file, const char* name)
+{
+    const std::string_view picture = name;
+    return glymr::has_picture_extension(picture) && picture.starts_with(glymr::picture_stem(file) + "_") ? 1 : 0;
+}
+
 // The folder the importer looks in for the pictures of the data file
 // `name`: the one glymr-export makes for it.
 EMSCRIPTEN_KEEPALIVE const char* glymr_import_folder(PageImport* run, const char* name)
