@@ -11,7 +11,8 @@ import path from 'node:path';
 import { test } from 'node:test';
 
 import {
-  click_export, context, glymr_export, glymr_import, open_file, open_page, progress, sample, scratch, type_keys,
+  assert_same_frame, click_export, context, glymr_export, glymr_import, native_run, open_file, open_page, progress,
+  sample, scratch, shown, type_keys,
 } from './harness.mjs';
 import { read_zip } from './png_and_zip.mjs';
 
@@ -107,6 +108,23 @@ async function download(page) {
   return file;
 }
 
+// The round the page ran against glymr-import's on the same folder: what
+// each printed and the file each wrote. Gives the native run.
+async function assert_round_as_native(page, dir, label, file = FILE) {
+  const native = native_import(dir, file);
+  assert.equal(native.status, 0, native.errors);
+  await assert_said_as_native(page, native, label);
+  const got = await download(page);
+  assert.equal(got.name, file);
+  assert.ok(got.bytes.equals(native.bytes), `${label}: the download is the file glymr-import wrote`);
+  return native;
+}
+
+// Every file of an export's folder, to drop them all.
+function folder_files(dir, folder) {
+  return fs.readdirSync(path.join(dir, folder)).map((name) => file_of(dir, path.join(folder, name)));
+}
+
 async function open_viewing(page, file = FILE) {
   await open_file(page, sample(file));
   await page.focus('#screen');
@@ -117,7 +135,6 @@ test('a zip, then a single picture, then an undo: each round as glymr-import wri
   const dir = workbench();
   const page = await open_page();
   await open_viewing(page);
-  const before = (await page.evaluate(() => window.glymmer_page.shown())).picture;
 
   // Round 1: the export's zip, made by a zip program (deflated), one picture
   // edited by Pillow in its indices.
@@ -125,33 +142,22 @@ test('a zip, then a single picture, then an undo: each round as glymr-import wri
   run(ZIP, ['-q', '-r', 'export.zip', FOLDER], dir);
   await drop(page, [file_of(dir, 'export.zip')]);
   fs.rmSync(path.join(dir, 'export.zip'));
-  const first = native_import(dir);
-  assert.equal(first.status, 0, first.errors);
-  await assert_said_as_native(page, first, 'round 1');
-  let got = await download(page);
-  assert.equal(got.name, FILE);
-  assert.ok(got.bytes.equals(first.bytes), 'round 1: the download is the file glymr-import wrote');
-  // The edited file is on screen at once.
-  assert.equal(await page.evaluate(() => window.glymmer_page.progress().open), true);
-  assert.notDeepEqual((await page.evaluate(() => window.glymmer_page.shown())).picture, before,
-                      'the edited sprite is shown');
+  const first = await assert_round_as_native(page, dir, 'round 1');
+  // The edited file is on screen at once, as the viewer shows it.
+  assert_same_frame(await shown(page), native_run(path.join(dir, FILE), ['x']).frames[0], 'the edited file shown');
 
   // Round 2: one picture alone, saved RGBA by ImageMagick, matched to its
   // row of the manifest the first round rewrote.
   const picture = path.join(dir, FOLDER, 'FIGHTER_0003.png');
   magick_point(picture, picture, palette_colour(picture, 40), 2, 2);
   await drop(page, [file_of(dir, path.join(FOLDER, 'FIGHTER_0003.png'))]);
-  const second = native_import(dir);
-  assert.equal(second.status, 0, second.errors);
-  await assert_said_as_native(page, second, 'round 2');
-  got = await download(page);
-  assert.ok(got.bytes.equals(second.bytes), 'round 2: the download is the file glymr-import wrote');
+  const second = await assert_round_as_native(page, dir, 'round 2');
 
   // Undo: round 1's file again, and a drop after it is round 2 once more.
   const undone = (await progress(page)).imports;
   await page.click('#import-undo');
   await imported(page, undone);
-  got = await download(page);
+  let got = await download(page);
   assert.ok(got.bytes.equals(first.bytes), 'undo: the file as round 1 left it');
   await drop(page, [file_of(dir, path.join(FOLDER, 'FIGHTER_0003.png'))]);
   got = await download(page);
@@ -168,14 +174,8 @@ test('an indexed picture keeps its indices, also where the palette repeats a col
   await open_viewing(page, 'SPRITES.SHP');
   const picture = path.join(dir, 'SPRITES', 'SPRITES_0000.png');
   pillow_index(picture, 245);
-  await drop(page, [file_of(dir, path.join('SPRITES', 'SPRITES_0000.png'))].concat(
-    fs.readdirSync(path.join(dir, 'SPRITES')).filter((name) => name !== 'SPRITES_0000.png')
-      .map((name) => file_of(dir, path.join('SPRITES', name)))));
-  const native = native_import(dir, 'SPRITES.SHP');
-  assert.equal(native.status, 0, native.errors);
-  await assert_said_as_native(page, native, 'SPRITES.SHP');
-  const got = await download(page);
-  assert.ok(got.bytes.equals(native.bytes), 'the download is the file glymr-import wrote');
+  await drop(page, folder_files(dir, 'SPRITES'));
+  await assert_round_as_native(page, dir, 'SPRITES.SHP', 'SPRITES.SHP');
   await page.close();
 });
 
@@ -186,7 +186,7 @@ test('a picture refused: the importer\'s words, and nothing to download', async 
   // A colour the palette does not have.
   const picture = path.join(dir, FOLDER, 'FIGHTER_0002.png');
   magick_point(picture, picture, '#123457');
-  await drop(page, fs.readdirSync(path.join(dir, FOLDER)).map((name) => file_of(dir, path.join(FOLDER, name))));
+  await drop(page, folder_files(dir, FOLDER));
   const native = native_import(dir);
   assert.equal(native.status, 1);
   assert.match(native.errors, /nothing written/);
@@ -215,11 +215,7 @@ test('a picture dropped after the page\'s own export is matched with that export
   const later = new Date(Date.now() + 60000);
   fs.utimesSync(edited, later, later);
   await drop(page, [file_of(dir, path.join(FOLDER, 'FIGHTER_0005.bmp'))]);
-  const native = native_import(dir);
-  assert.equal(native.status, 0, native.errors);
-  await assert_said_as_native(page, native, 'BMP');
-  const got = await download(page);
-  assert.ok(got.bytes.equals(native.bytes), 'the download is the file glymr-import wrote');
+  await assert_round_as_native(page, dir, 'BMP');
   await page.close();
 });
 
@@ -237,10 +233,6 @@ test('a folder of an export dropped whole', async () => {
   for (const type of ['dragEnter', 'dragOver', 'drop'])
     await cdp.send('Input.dispatchDragEvent', { type, x: box.x + 5, y: box.y + 5, data });
   await imported(page, before);
-  const native = native_import(dir);
-  assert.equal(native.status, 0, native.errors);
-  await assert_said_as_native(page, native, 'folder');
-  const got = await download(page);
-  assert.ok(got.bytes.equals(native.bytes), 'the download is the file glymr-import wrote');
+  await assert_round_as_native(page, dir, 'folder');
   await page.close();
 });
