@@ -59,6 +59,7 @@ const importer = make_importer(page, { reopen: (file) => open_file(file).then(()
 const viewer = make_viewer(page, {
   closed() {
     close_file();
+    importer.forget();
     element('data-file').focus();
   },
   // The view the address holds, when it is of this file, and from then on
@@ -340,8 +341,10 @@ element('import-files').addEventListener('change', (event) => {
 });
 element('import-undo').addEventListener('click', () => importer.undo());
 element('import-download').addEventListener('click', () => importer.download());
+element('import-left-download').addEventListener('click', () => importer.download_left());
 element('close').addEventListener('click', () => {
   close_file();
+  importer.forget();
   element('data-file').focus();
 });
 

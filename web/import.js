@@ -73,6 +73,7 @@ export function make_importer(page, { reopen }) {
     name: '',     // the data file's
     folder: '',   // the folder the importer reads, beside it
     shown: null,  // the File the viewer was last handed, once an import made it
+    downloaded: true,  // that file has been downloaded since the last round
     export: [],   // the last export's files, for the folder at the next drop
     // Each round: the backup the importer kept of the data file, and every
     // file of the folder as it was before the round (null: it was not there).
@@ -91,9 +92,20 @@ export function make_importer(page, { reopen }) {
     element('import-download').textContent = `Download ${bench.name}`;
   }
 
+  // An edited file not yet downloaded when its rounds ended.
+  let left = null;
+
+  // The instance and its rounds let go, as the viewer lets its file go; an
+  // edited file not yet downloaded is still offered, beside the file picker.
   function forget() {
+    if (bench.shown && !bench.downloaded) {
+      left = bench.shown;
+      element('import-left-download').textContent = `Download the edited ${left.name}`;
+      element('import-left').hidden = false;
+    }
     if (bench.run) bench.glymr.import_close(bench.run);
-    Object.assign(bench, { glymr: null, run: 0, name: '', folder: '', shown: null, export: [], rounds: [] });
+    Object.assign(bench, { glymr: null, run: 0, name: '', folder: '', shown: null, downloaded: true, export: [],
+                           rounds: [] });
     show_messages('', '');
     show_rounds();
   }
@@ -149,6 +161,7 @@ export function make_importer(page, { reopen }) {
   function show_data_file() {
     const bytes = bench.glymr.FS.readFile(bench.name);
     bench.shown = new File([bytes], bench.name, { lastModified: Date.now() });
+    bench.downloaded = false;
     show_rounds();
     return reopen(bench.shown);
   }
@@ -214,6 +227,7 @@ export function make_importer(page, { reopen }) {
     }
     const names = new Set();
     for (const { name } of files) {
+      if (name === '' || name === '.' || name === '..') throw new DropProblem(`a file named "${name}" cannot be put back`);
       if (names.has(name)) throw new DropProblem(`two files are named ${name}; drop the pictures of one export`);
       names.add(name);
     }
@@ -273,7 +287,14 @@ export function make_importer(page, { reopen }) {
       return take(file, Promise.resolve(files));
     },
     download() {
-      if (bench.shown) save_download(bench.shown, bench.name);
+      if (!bench.shown) return;
+      save_download(bench.shown, bench.name);
+      bench.downloaded = true;
+    },
+    download_left() {
+      if (left) save_download(left, left.name);
+      left = null;
+      element('import-left').hidden = true;
     },
   };
 }

@@ -236,3 +236,19 @@ test('a folder of an export dropped whole', async () => {
   await assert_round_as_native(page, dir, 'folder');
   await page.close();
 });
+
+test('an edited file not downloaded is still offered once its file is closed', async () => {
+  const dir = workbench();
+  pillow_index(path.join(dir, FOLDER, 'FIGHTER_0002.png'), 42);
+  const page = await open_page();
+  await open_viewing(page);
+  await drop(page, folder_files(dir, FOLDER));
+  await page.click('#close');
+  await page.click('#import-left-download');
+  const [got] = await context.downloads.take(1);
+  const native = native_import(dir);
+  assert.equal(got.name, FILE);
+  assert.ok(got.bytes.equals(native.bytes), 'the download is the file glymr-import wrote');
+  assert.equal(await page.$eval('#import-left', (note) => note.hidden), true, 'offered once');
+  await page.close();
+});
