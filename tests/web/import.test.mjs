@@ -179,6 +179,44 @@ test('an indexed picture keeps its indices, also where the palette repeats a col
   await page.close();
 });
 
+// One edited picture saved by ImageMagick in each kind of PNG libpng
+// reads: the page's own reading of it must give the importer what libpng
+// gives it, whether the picture goes in or is refused (a refusal names the
+// first pixel and its colour as read).
+const PNG_KINDS = [
+  { kind: 'indexed, ImageMagick\'s own palette', args: [], out: 'PNG8' },
+  { kind: 'indexed, 4 bits a pixel', args: ['-alpha', 'off', '-colors', '16', '-define', 'png:color-type=3'],
+    out: 'PNG' },
+  { kind: 'RGB', args: [], out: 'PNG24' },
+  { kind: 'RGBA, interlaced', args: ['-interlace', 'PNG'], out: 'PNG32' },
+  { kind: 'RGB, 16 bits a sample', args: [], out: 'PNG48' },
+  { kind: 'RGBA, 16 bits a sample', args: [], out: 'PNG64' },
+  { kind: 'grey', args: ['-colorspace', 'Gray'], out: 'PNG' },
+  { kind: 'grey, 16 bits a sample',
+    args: ['-define', 'png:color-type=0', '-define', 'png:bit-depth=16', '-colorspace', 'Gray'], out: 'PNG' },
+  { kind: 'grey, 1 bit a pixel', args: ['-monochrome'], out: 'PNG' },
+  { kind: 'grey with alpha', args: ['-colorspace', 'Gray', '-depth', '2'], out: 'PNG' },
+];
+
+for (const { kind, args, out } of PNG_KINDS) {
+  test(`a PNG saved ${kind}: what glymr-import makes of it`, async () => {
+    const dir = workbench();
+    const picture = path.join(dir, FOLDER, 'FIGHTER_0004.png');
+    run(IMAGEMAGICK, [picture, '-fill', palette_colour(picture, 40), '-draw', 'point 3,3', ...args,
+                      `${out}:${picture}`]);
+    const page = await open_page();
+    await open_viewing(page);
+    await drop(page, folder_files(dir, FOLDER));
+    const native = native_import(dir);
+    await assert_said_as_native(page, native, kind);
+    if (native.status === 0) {
+      const got = await download(page);
+      assert.ok(got.bytes.equals(native.bytes), `${kind}: the download is the file glymr-import wrote`);
+    }
+    await page.close();
+  });
+}
+
 test('a picture refused: the importer\'s words, and nothing to download', async () => {
   const dir = workbench();
   const page = await open_page();
