@@ -257,11 +257,18 @@ test('a picture dropped after the page\'s own export is matched with that export
   await page.close();
 });
 
-test('a folder of an export dropped whole', async () => {
+// A workbench with one picture's middle pixel redrawn in `index` by
+// Pillow, and the page viewing its data file.
+async function edited_workbench(picture, index) {
   const dir = workbench();
-  pillow_index(path.join(dir, FOLDER, 'FIGHTER_0001.png'), 41);
+  pillow_index(path.join(dir, FOLDER, picture), index);
   const page = await open_page();
   await open_viewing(page);
+  return { dir, page };
+}
+
+test('a folder of an export dropped whole', async () => {
+  const { dir, page } = await edited_workbench('FIGHTER_0001.png', 41);
   const before = (await progress(page)).imports;
   // The browser's own drag and drop, of the folder as the user's file manager hands it over.
   const target = await page.$('#screen');
@@ -276,10 +283,7 @@ test('a folder of an export dropped whole', async () => {
 });
 
 test('an edited file not downloaded is still offered once its file is closed', async () => {
-  const dir = workbench();
-  pillow_index(path.join(dir, FOLDER, 'FIGHTER_0002.png'), 42);
-  const page = await open_page();
-  await open_viewing(page);
+  const { dir, page } = await edited_workbench('FIGHTER_0002.png', 42);
   await drop(page, folder_files(dir, FOLDER));
   await page.click('#close');
   await page.click('#import-left-download');

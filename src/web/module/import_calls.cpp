@@ -9,19 +9,11 @@
 #include "catalog/picture_names.h"
 #include "import/picture_formats.h"
 #include "import/picture_reader.h"
+#include "web/module/hand_over.h"
 #include "web/page_import.h"
 
+using glymr::hand_over;
 using glymr::PageImport;
-
-namespace {
-
-const char* hand_over(PageImport* run, std::string text)
-{
-    run->text = std::move(text);
-    return run->text.c_str();
-}
-
-}  // namespace
 
 extern "C" {
 

@@ -13,20 +13,11 @@
 #include "display/web_keys.h"
 #include "catalog/animation_frames.h"
 #include "catalog/manifest.h"
+#include "web/module/hand_over.h"
 #include "web/page_session.h"
 
+using glymr::hand_over;
 using glymr::PageSession;
-
-namespace {
-
-// The text handed to the script; it copies it out before its next call.
-const char* hand_over(PageSession* session, std::string text)
-{
-    session->text = std::move(text);
-    return session->text.c_str();
-}
-
-}  // namespace
 
 extern "C" {
 
