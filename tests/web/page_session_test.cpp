@@ -15,27 +15,13 @@
 #include "palette/palettes.h"
 #include "export/export_file.h"
 #include "render/sprite_record.h"
+#include "sample_folder.h"
 #include "support/test_support.h"
 
 namespace glymr {
 namespace {
 
-// Runs the test in a folder of its own holding a copy of a sample file, as
-// the page's module holds the file it was given.
-class PageSessionTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::filesystem::copy_file(std::filesystem::path(GLYMR_BUILD_DIR) / "samples" / "FIGHTER.WC1",
-                                   folder_ / "FIGHTER.WC1");
-        std::filesystem::current_path(folder_.path());
-    }
-    void TearDown() override { std::filesystem::current_path(started_in_); }
-
-private:
-    std::filesystem::path started_in_ = std::filesystem::current_path();
-    testing::TempDir folder_;
-};
+class PageSessionTest : public InSampleFolder {};
 
 TEST_F(PageSessionTest, ShowsTheFramesAndStatusOfTheNativeLoop)
 {
