@@ -14,6 +14,8 @@ import { save_download } from './viewer.js';
 // The instance's own folder, which holds the data file and its folder.
 const BENCH = '/bench';
 const MANIFESTS = ['manifest.json', 'manifest.csv'];
+// Pictures being decoded together: the browser inflates them meanwhile.
+const DECODED_AT_ONCE = 16;
 
 // What is wrong with a drop as a whole, said beside the import's buttons.
 class DropProblem extends Error {}
@@ -133,18 +135,23 @@ export function make_importer(page, { reopen }) {
   }
 
   // Into the folder as the importer reads them: pictures decoded by the
-  // page, any other file as it is. Gives the files as they were before.
+  // page, any other file as it is, a few decoded at a time. Gives the files
+  // as they were before.
   async function lay_out(files) {
     const { FS } = bench.glymr;
     const before = new Map();
     const limit = bench.glymr.pixel_limit();
+    const laid_out = (file) => (bench.glymr.is_picture_name(file.name) ? decode_picture(file.bytes, limit) : file.bytes);
     for (const name of MANIFESTS) before.set(`${bench.folder}/${name}`, read_or_null(`${bench.folder}/${name}`));
-    for (const file of files) {
-      const path = `${bench.folder}/${file.name}`;
-      if (!before.has(path)) before.set(path, read_or_null(path));
-      const bytes = bench.glymr.is_picture_name(file.name) ? await decode_picture(file.bytes, limit) : file.bytes;
-      FS.writeFile(path, bytes);
-      FS.utime(path, file.modified, file.modified);
+    for (let first = 0; first < files.length; first += DECODED_AT_ONCE) {
+      const some = files.slice(first, first + DECODED_AT_ONCE);
+      const decoded = await Promise.all(some.map(laid_out));
+      some.forEach((file, i) => {
+        const path = `${bench.folder}/${file.name}`;
+        if (!before.has(path)) before.set(path, read_or_null(path));
+        FS.writeFile(path, decoded[i]);
+        FS.utime(path, file.modified, file.modified);
+      });
     }
     return before;
   }

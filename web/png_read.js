@@ -79,15 +79,19 @@ function unfilter(data, at, rows, row_bytes, step, out) {
     const row = out.subarray(y * row_bytes, (y + 1) * row_bytes);
     row.set(data.subarray(at + 1, at + 1 + row_bytes));
     const above = y > 0 ? out.subarray((y - 1) * row_bytes, y * row_bytes) : null;
-    for (let x = 0; x < row_bytes; ++x) {
-      const a = x >= step ? row[x - step] : 0;
-      const b = above ? above[x] : 0;
-      const c = above && x >= step ? above[x - step] : 0;
-      if (filter === 1) row[x] += a;
-      else if (filter === 2) row[x] += b;
-      else if (filter === 3) row[x] += (a + b) >> 1;
-      else if (filter === 4) row[x] += paeth(a, b, c);
-      else if (filter !== 0) refuse('a row has an unknown filter');
+    if (filter === 1) {
+      for (let x = step; x < row_bytes; ++x) row[x] += row[x - step];
+    } else if (filter === 2) {
+      if (above) for (let x = 0; x < row_bytes; ++x) row[x] += above[x];
+    } else if (filter === 3) {
+      for (let x = 0; x < row_bytes; ++x) row[x] += ((x >= step ? row[x - step] : 0) + (above ? above[x] : 0)) >> 1;
+    } else if (filter === 4) {
+      for (let x = 0; x < row_bytes; ++x) {
+        const a = x >= step ? row[x - step] : 0;
+        row[x] += above ? paeth(a, above[x], x >= step ? above[x - step] : 0) : a;
+      }
+    } else if (filter !== 0) {
+      refuse('a row has an unknown filter');
     }
     at += 1 + row_bytes;
   }
@@ -182,6 +186,11 @@ export async function read_png(bytes, limit) {
     if (rows === 0) continue;
     const out = new Uint8Array(rows * row_bytes);
     at = unfilter(data, at, rows, row_bytes, step, out);
+    // Rows already as the importer takes them: 8-bit indices or RGBA, whole.
+    if (!header.interlace && depth === 8 && (indexed || type === 6)) {
+      (indexed ? picture.indices : picture.rgba).set(out);
+      continue;
+    }
     for (let y = 0; y < rows; ++y) {
       const row = out.subarray(y * row_bytes, (y + 1) * row_bytes);
       for (let x = 0; x < columns; ++x) {
