@@ -141,7 +141,8 @@ export function make_importer(page, { reopen }) {
     const { FS } = bench.glymr;
     const before = new Map();
     const limit = bench.glymr.pixel_limit();
-    const laid_out = (file) => (bench.glymr.is_picture_name(file.name) ? decode_picture(file.bytes, limit) : file.bytes);
+    const laid_out = (file) =>
+      (bench.glymr.is_picture_name(file.name) ? decode_picture(file.bytes, limit) : file.bytes);
     for (const name of MANIFESTS) before.set(`${bench.folder}/${name}`, read_or_null(`${bench.folder}/${name}`));
     for (let first = 0; first < files.length; first += DECODED_AT_ONCE) {
       const some = files.slice(first, first + DECODED_AT_ONCE);
@@ -234,7 +235,8 @@ export function make_importer(page, { reopen }) {
     }
     const names = new Set();
     for (const { name } of files) {
-      if (name === '' || name === '.' || name === '..') throw new DropProblem(`a file named "${name}" cannot be put back`);
+      if (name === '' || name === '.' || name === '..')
+        throw new DropProblem(`a file named "${name}" cannot be put back`);
       if (names.has(name)) throw new DropProblem(`two files are named ${name}; drop the pictures of one export`);
       names.add(name);
     }

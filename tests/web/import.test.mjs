@@ -78,7 +78,8 @@ async function drop(page, files) {
   await page.evaluate((sent) => {
     const dropped = new DataTransfer();
     for (const { name, data, modified } of sent)
-      dropped.items.add(new File([Uint8Array.from(atob(data), (c) => c.charCodeAt(0))], name, { lastModified: modified }));
+      dropped.items.add(new File([Uint8Array.from(atob(data), (c) => c.charCodeAt(0))], name,
+                                 { lastModified: modified }));
     document.querySelector('#screen').dispatchEvent(new DragEvent('drop', { dataTransfer: dropped, bubbles: true,
                                                                              cancelable: true }));
   }, files.map(({ name, bytes, modified }) => ({ name, data: bytes.toString('base64'), modified })));
