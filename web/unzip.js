@@ -10,6 +10,10 @@ const END_BYTES = 22;
 const LARGEST_COMMENT = 0xffff;
 const STORED = 0;
 const DEFLATED = 8;
+// Deflate makes at most 258 bytes of every 2 bits it reads (a length code
+// over a distance of one): an entry declaring more than that is no zip
+// program's, and unpacking it is never tried.
+const MOST_INFLATED_PER_BYTE = 1032;
 
 class ZipProblem extends Error {}
 
@@ -77,10 +81,11 @@ export async function unzip(bytes) {
     if (start + packed > bytes.length) refuse(`${name}: the zip ends inside it`);
     const data = bytes.subarray(start, start + packed);
     let content = null;
-    if (method === STORED && packed === size) content = data;
-    else if (method === DEFLATED) content = await inflate(data, size);
+    if (method === STORED) content = packed === size ? data : null;
+    else if (method === DEFLATED)
+      content = size <= MOST_INFLATED_PER_BYTE * packed + 1024 ? await inflate(data, size) : null;
     else refuse(`${name}: packed in a way the page does not read (method ${method})`);
-    if (!content || crc32(content) !== crc) refuse(`${name}: damaged (its CRC-32 does not match)`);
+    if (!content || crc32(content) !== crc) refuse(`${name}: damaged (its size or CRC-32 does not match its data)`);
     const modified = new Date(1980 + (day >> 9), ((day >> 5) & 15) - 1, day & 31,
                               time >> 11, (time >> 5) & 63, (time & 31) * 2).getTime();
     files.push({ name, bytes: content, modified });

@@ -9,6 +9,7 @@ import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
+import zlib from 'node:zlib';
 
 import {
   assert_same_frame, click_export, context, glymr_export, glymr_import, native_run, open_file, open_page, progress,
@@ -293,5 +294,44 @@ test('an edited file not downloaded is still offered once its file is closed', a
   assert.equal(got.name, FILE);
   assert.ok(got.bytes.equals(native.bytes), 'the download is the file glymr-import wrote');
   assert.equal(await page.$eval('#import-left', (note) => note.hidden), true, 'offered once');
+  await page.close();
+});
+
+// A zip of one deflated entry, FIGHTER_0000.png, declaring `crc` as its CRC-32.
+function zip_of_one(data, crc) {
+  const name = Buffer.from('FIGHTER_0000.png');
+  const packed = zlib.deflateRawSync(data);
+  const fields = (at, bytes) => {
+    bytes.writeUInt16LE(20, at);
+    bytes.writeUInt16LE(8, at + 4);  // deflated
+    bytes.writeUInt32LE(crc, at + 10);
+    bytes.writeUInt32LE(packed.length, at + 14);
+    bytes.writeUInt32LE(data.length, at + 18);
+    bytes.writeUInt16LE(name.length, at + 22);
+  };
+  const local = Buffer.alloc(30);
+  local.writeUInt32LE(0x04034b50, 0);
+  fields(4, local);
+  const central = Buffer.alloc(46);
+  central.writeUInt32LE(0x02014b50, 0);
+  fields(6, central);
+  const end = Buffer.alloc(22);
+  end.writeUInt32LE(0x06054b50, 0);
+  end.writeUInt16LE(1, 8);
+  end.writeUInt16LE(1, 10);
+  end.writeUInt32LE(46 + name.length, 12);
+  end.writeUInt32LE(30 + name.length + packed.length, 16);
+  return Buffer.concat([local, name, packed, central, name, end]);
+}
+
+// A zip whose CRC-32 is not its entry's: turned down, nothing imported.
+test('a zip with an entry whose CRC-32 is wrong is turned down', async () => {
+  const page = await open_page();
+  await open_viewing(page);
+  await drop(page, [{ name: 'export.zip', bytes: zip_of_one(Buffer.alloc(100), 12345), modified: Date.now() }]);
+  assert.equal(await page.$eval('#import-note', (note) => note.textContent),
+               'FIGHTER_0000.png: damaged (its size or CRC-32 does not match its data)');
+  assert.deepEqual(await said(page), { out: '', errors: '' }, 'the importer did not run');
+  assert.deepEqual(page.errors, []);
   await page.close();
 });
