@@ -13,6 +13,7 @@
 #include "palette/palettes.h"
 #include "export/export_run.h"
 #include "export/png_picture.h"
+#include "catalog/manifest.h"
 #include "catalog/sprite_picture.h"
 #include "import/import_run.h"
 
@@ -81,6 +82,8 @@ struct EditedExport {
     std::filesystem::path pictures = file.folder / "pictures";
     std::string dry_run;  // what the importer says it would do
     std::vector<std::string> options;
+    // The export's manifests, which each import replaces with its own.
+    std::vector<std::pair<std::filesystem::path, std::string>> manifests;
 
     explicit EditedExport(bool every_format) : file(every_format ? "import-formats" : "import")
     {
@@ -102,6 +105,11 @@ struct EditedExport {
             if (std::system(("/usr/bin/python3 " + script.string() + " " + pictures.string()).c_str()) != 0)
                 dry_run = "the pictures could not be saved in every format";
             options = {"--transparent", "#FE01FD"};
+        }
+        for (const std::string_view name : {MANIFEST_JSON, MANIFEST_CSV}) {
+            std::ostringstream text;
+            text << std::ifstream(pictures / name).rdbuf();
+            manifests.emplace_back(pictures / name, text.str());
         }
         std::vector<std::string> args{file.path.string(), pictures.string(), "--dry-run"};
         args.insert(args.end(), options.begin(), options.end());
@@ -125,8 +133,14 @@ void import_run(benchmark::State& state, const EditedExport& edited, const std::
     args.insert(args.end(), edited.options.begin(), edited.options.end());
     std::ostringstream out, err;
     PosixFileSystem fs;
-    for (auto _ : state)
+    for (auto _ : state) {
+        // Each import starts from the export, not from the manifests the one
+        // before rewrote for the file it wrote.
+        state.PauseTiming();
+        for (const auto& [path, text] : edited.manifests) std::ofstream(path) << text;
+        state.ResumeTiming();
         if (run_import(args, ImportStreams{out, err}, fs) != IMPORT_WRITTEN) state.SkipWithError(err.str().c_str());
+    }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(edited.file.offsets.size()));
 }
 

@@ -1,5 +1,6 @@
 #include "catalog/manifest.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string_view>
@@ -66,7 +67,12 @@ Fields fields_of(const ManifestRow& row)
 // Latin-1 reading, so the manifest parses whatever the name.
 std::string json_string(std::string_view value)
 {
+    // Printable ASCII but the quote and the backslash stands as it is in
+    // JSON: every field name and nearly every value, written as the library
+    // would write them.
+    const auto plain = [](char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; };
     std::string out = "\"";
+    if (std::all_of(value.begin(), value.end(), plain)) return out.append(value) + '"';
     std::size_t at = 0;
     while (at < value.size()) {
         std::size_t valid = 0;
@@ -131,7 +137,7 @@ std::string manifest_json(const std::vector<ManifestRow>& rows)
             const Field& field = fields[f];
             if (f > 0) out += ", ";
             out += json_string(MANIFEST_FIELDS[f].name) + ": ";
-            out += field.missing             ? nlohmann::json(nullptr).dump()
+            out += field.missing             ? std::string("null")
                    : MANIFEST_FIELDS[f].text ? json_string(field.value)
                                              : field.value;
         }

@@ -29,9 +29,16 @@ void scaled_index_row(const SpritePicture& picture, std::int32_t y, std::int32_t
                       std::uint8_t* out)
 {
     const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width);
+    const std::uint8_t* pixels = picture.pixels.data() + row;
+    const std::uint8_t* drawn = picture.drawn.data() + row;
+    // Most pictures are written at their own size: one pixel a byte, a
+    // select the compiler makes many bytes wide.
+    if (scale == 1) {
+        for (std::int32_t x = 0; x < picture.width; ++x) out[x] = drawn[x] ? pixels[x] : undrawn;
+        return;
+    }
     for (std::int32_t x = 0; x < picture.width; ++x) {
-        const std::size_t at = row + static_cast<std::size_t>(x);
-        std::memset(out, picture.drawn[at] ? picture.pixels[at] : undrawn, static_cast<std::size_t>(scale));
+        std::memset(out, drawn[x] ? pixels[x] : undrawn, static_cast<std::size_t>(scale));
         out += scale;
     }
 }

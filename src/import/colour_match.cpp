@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 
 namespace glymr {
@@ -71,15 +72,13 @@ private:
     std::unordered_map<std::uint32_t, std::uint8_t> nearest_;
 };
 
-// The original's index at picture pixel `at`, when it draws one there: the
-// pixel as far from the origin in the original as in the picture.
-std::optional<std::uint8_t> original_index(const ColourChoice& choice, const ReadPicture& read, std::size_t at)
+// The original's index at picture pixel (x, y), when it draws one there:
+// the pixel as far from the origin in the original as in the picture.
+std::optional<std::uint8_t> original_index(const ColourChoice& choice, std::int64_t x, std::int64_t y)
 {
     const SpritePicture& original = choice.original;
-    const std::int64_t x = static_cast<std::int64_t>(at % static_cast<std::size_t>(read.width)) -
-                           choice.picture_origin.x + choice.original_origin.x;
-    const std::int64_t y = static_cast<std::int64_t>(at / static_cast<std::size_t>(read.width)) -
-                           choice.picture_origin.y + choice.original_origin.y;
+    x += choice.original_origin.x - choice.picture_origin.x;
+    y += choice.original_origin.y - choice.picture_origin.y;
     if (x < 0 || y < 0 || x >= original.width || y >= original.height) return std::nullopt;
     const std::size_t there =
         static_cast<std::size_t>(y) * static_cast<std::size_t>(original.width) + static_cast<std::size_t>(x);
@@ -147,30 +146,37 @@ MatchedPicture match_colours(const ReadPicture& read, const ColourChoice& choice
     IndexedPicture& picture = matched.picture;
     const OwnTransparency own = own_transparency(read, choice);
     const bool keep_indices = own.keep_indices;
-    ColourMatcher matcher(choice.colours);
-    for (std::size_t at = 0; at < picture.pixels.size(); ++at) {
-        if (own_transparent(read, choice, own, at) || keyed(read, choice, keep_indices, at)) {
-            picture.pixels[at] = choice.background.value_or(0);
-            continue;
+    // Made for the first pixel matched by colour: a picture that keeps its
+    // indices needs none.
+    std::optional<ColourMatcher> matcher;
+    for (std::int32_t y = 0; y < read.height; ++y) {
+        for (std::int32_t x = 0; x < read.width; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(read.width) +
+                                   static_cast<std::size_t>(x);
+            if (own_transparent(read, choice, own, at) || keyed(read, choice, keep_indices, at)) {
+                picture.pixels[at] = choice.background.value_or(0);
+                continue;
+            }
+            picture.drawn[at] = true;
+            if (keep_indices) {
+                picture.pixels[at] = read.indices[at];
+                continue;
+            }
+            if (!matcher) matcher.emplace(choice.colours);
+            const std::uint8_t* rgb = &read.rgba[RGBA_BYTES * at];
+            if (const auto index = matcher->exact(rgb, original_index(choice, x, y))) {
+                picture.pixels[at] = *index;
+                continue;
+            }
+            if (!choice.nearest) {
+                matched.problem = "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") has colour " +
+                                  hex_colour(rgb) +
+                                  ", which the palette does not hold (--nearest takes the nearest)";
+                return matched;
+            }
+            picture.pixels[at] = matcher->nearest(rgb);
+            ++matched.nearest;
         }
-        picture.drawn[at] = true;
-        if (keep_indices) {
-            picture.pixels[at] = read.indices[at];
-            continue;
-        }
-        const std::uint8_t* rgb = &read.rgba[RGBA_BYTES * at];
-        if (const auto index = matcher.exact(rgb, original_index(choice, read, at))) {
-            picture.pixels[at] = *index;
-            continue;
-        }
-        if (!choice.nearest) {
-            matched.problem = "pixel (" + std::to_string(at % static_cast<std::size_t>(read.width)) + ", " +
-                              std::to_string(at / static_cast<std::size_t>(read.width)) + ") has colour " +
-                              hex_colour(rgb) + ", which the palette does not hold (--nearest takes the nearest)";
-            return matched;
-        }
-        picture.pixels[at] = matcher.nearest(rgb);
-        ++matched.nearest;
     }
     return matched;
 }
@@ -191,13 +197,17 @@ bool same_as_exported(const IndexedPicture& picture, const ReadPicture& read, co
     // wrote the same index for both.
     const std::optional<std::uint8_t> background = own_transparency(read, choice).background;
     std::size_t drawn_on_picture = 0;
-    for (std::size_t at = 0; at < picture.pixels.size(); ++at) {
-        const std::optional<std::uint8_t> index = original_index(choice, read, at);
-        if (index) ++drawn_on_picture;
-        if (background) {
-            if (picture.pixels[at] != index.value_or(*background)) return false;
-        } else if (picture.drawn[at] != index.has_value() || (index && picture.pixels[at] != *index)) {
-            return false;
+    for (std::int32_t y = 0; y < read.height; ++y) {
+        for (std::int32_t x = 0; x < read.width; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(read.width) +
+                                   static_cast<std::size_t>(x);
+            const std::optional<std::uint8_t> index = original_index(choice, x, y);
+            if (index) ++drawn_on_picture;
+            if (background) {
+                if (picture.pixels[at] != index.value_or(*background)) return false;
+            } else if (picture.drawn[at] != index.has_value() || (index && picture.pixels[at] != *index)) {
+                return false;
+            }
         }
     }
     // Nothing the record draws may be cut off the picture.
