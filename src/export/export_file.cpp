@@ -203,9 +203,13 @@ FileExported export_opened_file(const std::string& file, const DataFile& data, c
         return {.without_sprites = true};
     if (options.aligned) align_pictures(planned);
     if (make_folder(file, folder, options, world.errors, outputs.folder_created) != 0) return {-1};
-    const std::vector<std::filesystem::path> paths = output_paths(folder, planned, file, options);
-    if (!options.force && outputs_exist(file, paths, world.errors)) return {-1};
-    clear_stale_temporaries(file, folder, paths, options, world);
+    // A folder made just now holds neither outputs nor temporaries: only
+    // one that was there already is looked through.
+    if (!outputs.folder_created) {
+        const std::vector<std::filesystem::path> paths = output_paths(folder, planned, file, options);
+        if (!options.force && outputs_exist(file, paths, world.errors)) return {-1};
+        clear_stale_temporaries(file, folder, paths, options, world);
+    }
     warn_if_empty_or_unknown(file, detection, planned.size(), world);
 
     // An unrecognised file is shown in the mode's default colours. A palette

@@ -99,25 +99,39 @@ void cut_to_sprite(IndexedPicture& picture, PictureOrigin& origin, const SpriteL
     std::int64_t right = left + layout.width() - 1;
     std::int64_t bottom = top + layout.height() - 1;
     if (left < 0 || top < 0 || right >= picture.width || bottom >= picture.height) return;
-    for (std::int32_t y = 0; y < picture.height; ++y)
-        for (std::int32_t x = 0; x < picture.width; ++x)
-            if (picture.drawn[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) +
-                              static_cast<std::size_t>(x)]) {
+    // A pixel inside the box cannot widen it: of the rows it spans, only
+    // the columns beside it are looked at.
+    const std::int64_t box_top = top;
+    const std::int64_t box_bottom = bottom;
+    const std::int64_t box_left = left;
+    const std::int64_t box_right = right;
+    const auto width_of_picture = static_cast<std::size_t>(picture.width);
+    for (std::int32_t y = 0; y < picture.height; ++y) {
+        const bool beside_only = y >= box_top && y <= box_bottom;
+        for (std::int32_t x = 0; x < picture.width; ++x) {
+            if (beside_only && x == box_left) {
+                x = static_cast<std::int32_t>(box_right);
+                continue;
+            }
+            if (picture.drawn[static_cast<std::size_t>(y) * width_of_picture + static_cast<std::size_t>(x)]) {
                 left = std::min<std::int64_t>(left, x);
                 right = std::max<std::int64_t>(right, x);
                 top = std::min<std::int64_t>(top, y);
                 bottom = std::max<std::int64_t>(bottom, y);
             }
+        }
+    }
     const auto width = static_cast<std::int32_t>(right - left + 1);
     const auto height = static_cast<std::int32_t>(bottom - top + 1);
     IndexedPicture cut = blank_picture(width, height);
-    for (std::int32_t y = 0; y < height; ++y)
-        for (std::int32_t x = 0; x < width; ++x) {
-            const auto from = static_cast<std::size_t>((top + y) * picture.width + left + x);
-            const auto to = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
-            cut.pixels[to] = picture.pixels[from];
-            cut.drawn[to] = picture.drawn[from];
-        }
+    for (std::int32_t y = 0; y < height; ++y) {
+        const auto from = static_cast<std::size_t>(top + y) * width_of_picture + static_cast<std::size_t>(left);
+        const auto to = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        std::copy_n(picture.pixels.begin() + static_cast<std::ptrdiff_t>(from), width,
+                    cut.pixels.begin() + static_cast<std::ptrdiff_t>(to));
+        for (std::int32_t x = 0; x < width; ++x)
+            cut.drawn[to + static_cast<std::size_t>(x)] = picture.drawn[from + static_cast<std::size_t>(x)];
+    }
     picture = std::move(cut);
     origin = {static_cast<std::int32_t>(origin.x - left), static_cast<std::int32_t>(origin.y - top)};
 }

@@ -39,10 +39,10 @@ std::int32_t equal_run(const std::uint8_t* pixels, std::int32_t count)
 }
 
 // Repeat runs wherever two or more equal pixels follow each other, literal
-// runs for what lies between them.
-Bytes run_encode(const std::uint8_t* pixels, std::int32_t count)
+// runs for what lies between them, into `runs` (emptied first).
+void run_encode(const std::uint8_t* pixels, std::int32_t count, Bytes& runs)
 {
-    Bytes runs;
+    runs.clear();
     std::int32_t at = 0;
     while (at < count) {
         const std::int32_t repeat = equal_run(pixels + at, count - at);
@@ -58,14 +58,14 @@ Bytes run_encode(const std::uint8_t* pixels, std::int32_t count)
         runs.insert(runs.end(), pixels + at, pixels + end);
         at = end;
     }
-    return runs;
 }
 
-void put_row(Bytes& out, std::int64_t x, std::int64_t y, const std::uint8_t* pixels, std::int32_t count)
+// `runs` is room for the row's runs, kept from row to row.
+void put_row(Bytes& out, std::int64_t x, std::int64_t y, const std::uint8_t* pixels, std::int32_t count, Bytes& runs)
 {
     if (!fits_signed_word(x) || !fits_signed_word(x + count - 1) || !fits_signed_word(y))
         throw std::invalid_argument("sprite pixel too far from its origin");
-    const Bytes runs = run_encode(pixels, count);
+    run_encode(pixels, count, runs);
     const bool encoded = runs.size() < static_cast<std::size_t>(count);
     put_word(out, static_cast<std::uint16_t>(count << 1 | (encoded ? 1 : 0)));
     put_word(out, static_cast<std::uint16_t>(x));
@@ -98,6 +98,10 @@ std::vector<std::uint8_t> encode_sprite(const IndexedPicture& picture, std::int3
         throw std::invalid_argument("picture whose pixels do not match its size");
 
     Bytes out;
+    Bytes runs;
+    // Room for the usual record, grown where it needs more: the header, one
+    // row header a row with its pixels as they are, and the end.
+    out.reserve(10 + 6 * static_cast<std::size_t>(picture.height) + area);
     const bool empty = area == 0;
     const std::int64_t ox = origin_x;
     const std::int64_t oy = origin_y;
@@ -118,7 +122,7 @@ std::vector<std::uint8_t> encode_sprite(const IndexedPicture& picture, std::int3
             while (end < picture.width && end - column < MAX_PIXEL_COUNT &&
                    picture.drawn[row_start + static_cast<std::size_t>(end)])
                 ++end;
-            put_row(out, column - ox, row - oy, picture.pixels.data() + row_start + column, end - column);
+            put_row(out, column - ox, row - oy, picture.pixels.data() + row_start + column, end - column, runs);
             column = end;
         }
     }

@@ -111,6 +111,13 @@ OutputFile::OutputFile(const std::filesystem::path& path, SaveMode mode, const O
         fail(errno, OutputStep::create);
         return;
     }
+    // Where nothing may be replaced, the step that names the whole file
+    // refuses a name that is taken, whatever holds it; what holds it is
+    // looked at only then (refuse_taken_name).
+    if (mode_ == SaveMode::create_new) {
+        create_file(options);
+        return;
+    }
     struct stat existing {};
     if (::fstatat(folder_, name_.c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT)
@@ -122,8 +129,6 @@ OutputFile::OutputFile(const std::filesystem::path& path, SaveMode mode, const O
     existed_ = true;
     if (!replaceable(existing.st_mode) && !S_ISDIR(existing.st_mode))
         refuse_not_regular();
-    else if (mode_ == SaveMode::create_new)
-        fail(EEXIST, OutputStep::create);
     else if (S_ISDIR(existing.st_mode))
         fail(EISDIR, OutputStep::create);
     else
@@ -209,6 +214,16 @@ void OutputFile::refuse_not_regular()
     if (!status_.ok()) return;
     fail(EEXIST, OutputStep::create);
     status_.not_regular = true;
+}
+
+void OutputFile::refuse_taken_name()
+{
+    struct stat there {};
+    if (::fstatat(folder_, name_.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && !replaceable(there.st_mode) &&
+        !S_ISDIR(there.st_mode))
+        refuse_not_regular();
+    else
+        fail(EEXIST, OutputStep::create);
 }
 
 void OutputFile::remove_temporary()
@@ -311,22 +326,29 @@ void OutputFile::rename_refusing_a_name()
         temporary_.clear();
         return;
     }
+    if (errno == EEXIST) {
+        refuse_taken_name();
+        return;
+    }
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
-        fail(errno, errno == EEXIST ? OutputStep::create : OutputStep::write);
+        fail(errno, OutputStep::write);
         return;
     }
     // A file system that cannot rename without replacing: a second hard link
     // refuses a name that exists just the same, and the temporary name then
     // goes (by remove_temporary).
-    if (::linkat(folder_, temporary_.c_str(), folder_, name_.c_str(), 0) != 0)
-        fail(errno, errno == EEXIST ? OutputStep::create : OutputStep::write);
+    if (::linkat(folder_, temporary_.c_str(), folder_, name_.c_str(), 0) == 0) return;
+    if (errno == EEXIST)
+        refuse_taken_name();
+    else
+        fail(errno, OutputStep::write);
 #else
     // No rename that refuses a name, nor hard links: the web page's files,
     // which live in its own memory where nothing else can make a name appear
     // between the look and the rename.
     struct stat there {};
     if (::fstatat(folder_, name_.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
-        fail(EEXIST, OutputStep::create);
+        refuse_taken_name();
         return;
     }
     if (::renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) == 0)
@@ -343,8 +365,12 @@ void OutputFile::place_unnamed([[maybe_unused]] int held)
     // name that exists, whatever kind of entry (a dangling link too).
     if (mode_ == SaveMode::create_new || !existed_) {
         if (::linkat(AT_FDCWD, descriptor_path(held).data(), folder_, name_.c_str(), AT_SYMLINK_FOLLOW) == 0) return;
-        if (errno != EEXIST || mode_ == SaveMode::create_new) {
-            fail(errno, errno == EEXIST ? OutputStep::create : OutputStep::write);
+        if (errno != EEXIST) {
+            fail(errno, OutputStep::write);
+            return;
+        }
+        if (mode_ == SaveMode::create_new) {
+            refuse_taken_name();
             return;
         }
     }

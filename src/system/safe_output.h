@@ -106,7 +106,8 @@ std::string output_reason(const OutputStatus& status);
 class OutputFile {
 public:
     // Creates the temporary file beside `path`; a failure is kept and given
-    // by status() and commit().
+    // by status() and commit(). With SaveMode::create_new a name that is
+    // taken is found when the file would take it, by commit().
     OutputFile(const std::filesystem::path& path, SaveMode mode, Durability durability = Durability::ordinary,
                FolderLink folder_link = FolderLink::followed);
     OutputFile(const std::filesystem::path& path, SaveMode mode, const OutputOptions& options);
@@ -145,6 +146,7 @@ private:
     bool name_replaceable();
     void fail(int error, OutputStep step);
     void refuse_not_regular();
+    void refuse_taken_name();
     void remove_temporary();
 
     std::string name_;       // the target's name inside its folder
