@@ -81,7 +81,7 @@ void put_row(Bytes& out, std::int64_t x, std::int64_t y, const std::uint8_t* pix
 IndexedPicture blank_picture(std::int32_t width, std::int32_t height)
 {
     const auto area = static_cast<std::size_t>(std::max(width, 0)) * static_cast<std::size_t>(std::max(height, 0));
-    return IndexedPicture{width, height, std::vector<std::uint8_t>(area, 0), std::vector<bool>(area, false)};
+    return IndexedPicture{width, height, std::vector<std::uint8_t>(area, 0), std::vector<std::uint8_t>(area, 0)};
 }
 
 void mask_transparent(IndexedPicture& picture, std::uint8_t transparent)

@@ -14,7 +14,7 @@ struct IndexedPicture {
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::vector<std::uint8_t> pixels;
-    std::vector<bool> drawn;
+    std::vector<std::uint8_t> drawn;  // 1 where the pixel is drawn, else 0, as in SpritePicture
 };
 
 // A picture of nothing drawn yet.

@@ -47,7 +47,7 @@ TEST(ColourMatch, PrefersTheRecordsIndexThenTheLowestAndKeepsIndexZeroDrawn)
                                        {0, 0, 0, 255}});     // black is index 0, and drawn
     const MatchedPicture matched = match_colours(read, {colours, original});
     ASSERT_EQ(matched.problem, "");
-    EXPECT_EQ(matched.picture.drawn, (std::vector<bool>{true, true, true, false, true}));
+    EXPECT_EQ(matched.picture.drawn, (std::vector<std::uint8_t>{true, true, true, false, true}));
     EXPECT_EQ(matched.picture.pixels[0], 9);
     EXPECT_EQ(matched.picture.pixels[1], 2);
     EXPECT_EQ(matched.picture.pixels[2], 2);
@@ -98,12 +98,12 @@ TEST(ColourMatch, TheListedBackgroundIsUndrawnInAPictureWithoutAlpha)
         }
         const ColourChoice choice{colours, original, 7};
         const MatchedPicture matched = match_colours(read, choice);
-        EXPECT_EQ(matched.picture.drawn, (std::vector<bool>{false, true}));
+        EXPECT_EQ(matched.picture.drawn, (std::vector<std::uint8_t>{false, true}));
         EXPECT_TRUE(same_as_exported(matched.picture, read, choice));
         EXPECT_TRUE(has_own_transparency(read, choice));
         // Where alpha marks some pixel undrawn, alpha alone does.
         read.rgba[7] = 0;
-        EXPECT_EQ(match_colours(read, choice).picture.drawn, (std::vector<bool>{true, false}));
+        EXPECT_EQ(match_colours(read, choice).picture.drawn, (std::vector<std::uint8_t>{true, false}));
     }
 }
 
@@ -119,7 +119,7 @@ TEST(ColourMatch, TheRecordsIndexIsLookedUpThroughBothOrigins)
     choice.picture_origin = {1, 0};
     const MatchedPicture matched = match_colours(read, choice);
     ASSERT_EQ(matched.problem, "");
-    EXPECT_EQ(matched.picture.drawn, (std::vector<bool>{false, true, true}));
+    EXPECT_EQ(matched.picture.drawn, (std::vector<std::uint8_t>{false, true, true}));
     EXPECT_EQ(matched.picture.pixels[1], 9);
     EXPECT_EQ(matched.picture.pixels[2], 2);
 }
@@ -129,7 +129,7 @@ struct UndrawnCase {
     std::uint8_t alpha_threshold;
     std::optional<ColourKey> key;
     enum { rgb, exports_palette, other_palette } picture;
-    std::vector<bool> drawn;
+    std::vector<std::uint8_t> drawn;
 };
 
 // Five pixels: alpha 0, 1, 127 and 128 in grey 30, then an opaque grey 50
