@@ -72,6 +72,18 @@ std::array<char, 32> descriptor_path(int fd)
     std::snprintf(path.data(), path.size(), "/proc/self/fd/%d", fd);
     return path;
 }
+
+// Gives the open file without a name the name `name` in `folder`: from its
+// descriptor itself where the kernel lets this process (Linux 6.10 on, or
+// one that may read any file; ENOENT otherwise), else through /proc. 0, or
+// errno's reason; ENOENT from both where neither way is open here.
+int link_unnamed(int fd, int folder, const char* name)
+{
+    if (::linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0) return 0;
+    if (errno != ENOENT) return errno;
+    if (::linkat(AT_FDCWD, descriptor_path(fd).data(), folder, name, AT_SYMLINK_FOLLOW) == 0) return 0;
+    return errno;
+}
 #endif
 
 OutputOptions options_of(Durability durability, FolderLink folder_link)
@@ -147,16 +159,12 @@ void OutputFile::create_file(const OutputOptions& options)
 bool OutputFile::open_unnamed([[maybe_unused]] mode_t mode)
 {
 #if GLYMR_UNNAMED_FILES
-    const int fd = ::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    // Readable too, for the rare system where it cannot be named: its bytes
+    // then go over to a named temporary file (copy_to_named_temporary).
+    const int fd = ::openat(folder_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
     // A file system without O_TMPFILE, or an older kernel, refuses it in
     // one of several ways; the named temporary file then does.
     if (fd < 0) return false;
-    // Without /proc the file could not be given its name.
-    struct stat link {};
-    if (::lstat(descriptor_path(fd).data(), &link) != 0) {
-        ::close(fd);
-        return false;
-    }
     fd_ = fd;
     unnamed_ = true;
     return true;
@@ -364,9 +372,14 @@ void OutputFile::place_unnamed([[maybe_unused]] int held)
     // Where no name stands, the file takes it at once; a link refuses a
     // name that exists, whatever kind of entry (a dangling link too).
     if (mode_ == SaveMode::create_new || !existed_) {
-        if (::linkat(AT_FDCWD, descriptor_path(held).data(), folder_, name_.c_str(), AT_SYMLINK_FOLLOW) == 0) return;
-        if (errno != EEXIST) {
-            fail(errno, OutputStep::write);
+        const int error = link_unnamed(held, folder_, name_.c_str());
+        if (error == 0) return;
+        if (error == ENOENT) {
+            copy_to_named_temporary(held);
+            return;
+        }
+        if (error != EEXIST) {
+            fail(error, OutputStep::write);
             return;
         }
         if (mode_ == SaveMode::create_new) {
@@ -378,7 +391,6 @@ void OutputFile::place_unnamed([[maybe_unused]] int held)
     // own, then the target's by a rename.
     if (!name_replaceable()) return;
     name_unnamed_temporary(held);
-    if (status_.ok()) rename_into_place();
 #endif
 }
 
@@ -388,15 +400,54 @@ void OutputFile::name_unnamed_temporary([[maybe_unused]] int held)
     // Locked before it has a name, so that no other run ever sees it unlocked.
     while (::flock(held, LOCK_EX) != 0 && errno == EINTR) {
     }
-    for (int tries = 0; tries < TEMPORARY_NAME_TRIES; ++tries) {
+    int error = EEXIST;
+    for (int tries = 0; tries < TEMPORARY_NAME_TRIES && error == EEXIST; ++tries) {
         const std::string candidate = temporary_name(name_);
-        if (::linkat(AT_FDCWD, descriptor_path(held).data(), folder_, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            temporary_ = candidate;
-            return;
-        }
-        if (errno != EEXIST) break;
+        if ((error = link_unnamed(held, folder_, candidate.c_str())) == 0) temporary_ = candidate;
     }
-    fail(errno, OutputStep::write);
+    if (error == ENOENT)
+        copy_to_named_temporary(held);
+    else if (error != 0)
+        fail(error, OutputStep::write);
+    else
+        rename_into_place();
+#endif
+}
+
+void OutputFile::copy_to_named_temporary([[maybe_unused]] int held)
+{
+#if GLYMR_UNNAMED_FILES
+    // Neither way of naming the file works here (a kernel that keeps linking
+    // from a descriptor to privileged processes, and no /proc), or the
+    // folder is gone: a named temporary file takes its bytes, mode and
+    // owner, and its place as a named one would.
+    struct stat unnamed {};
+    if (::fstat(held, &unnamed) != 0) return fail(errno, OutputStep::write);
+    create_temporary(unnamed.st_mode & 0777);
+    if (!status_.ok()) {
+        status_.step = OutputStep::write;  // the file was whole; only its name failed
+        return;
+    }
+    unnamed_ = false;
+    std::array<char, 16 * 1024> piece{};
+    for (off_t at = 0; status_.ok();) {
+        const ssize_t got = ::pread(held, piece.data(), piece.size(), at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) fail(errno, OutputStep::write);
+        if (got <= 0) break;
+        if (const int error = write_all(fd_, piece.data(), static_cast<std::size_t>(got)); error != 0)
+            fail(error, OutputStep::write);
+        at += got;
+    }
+    keep_attributes({unnamed.st_mode, unnamed.st_uid, unnamed.st_gid});
+    if (status_.ok() && durability_ == Durability::synced && ::fsync(fd_) != 0) fail(errno, OutputStep::write);
+    // Closed before it takes the name, as in commit(), the lock kept by a second descriptor.
+    const int locked = status_.ok() ? ::fcntl(fd_, F_DUPFD_CLOEXEC, 0) : -1;
+    if (status_.ok() && locked < 0) fail(errno, OutputStep::write);
+    if (::close(fd_) != 0) fail(errno, OutputStep::write);
+    fd_ = -1;
+    if (status_.ok()) place(locked);
+    if (locked >= 0) ::close(locked);
 #endif
 }
 

@@ -3,9 +3,11 @@
 //
 // The bytes go to a file made anew in the target's folder: where the file
 // system allows it one without a name (O_TMPFILE), which is given the
-// target's name only once it is whole, so that nothing is ever left of it
-// if the program dies; elsewhere a hidden temporary file (temporary_name.h,
-// O_EXCL | O_NOFOLLOW), renamed to the target's name once it is whole.
+// target's name only once it is whole (linked from its descriptor, or
+// through /proc where the kernel keeps that to privileged processes), so
+// that nothing is ever left of it if the program dies; elsewhere a hidden
+// temporary file (temporary_name.h, O_EXCL | O_NOFOLLOW), renamed to the
+// target's name once it is whole.
 // Whatever fails on the way, the temporary file is removed and errno's
 // reason given back; nothing is printed here.
 //
@@ -141,6 +143,7 @@ private:
     void place(int held);
     void place_unnamed(int held);
     void name_unnamed_temporary(int held);
+    void copy_to_named_temporary(int held);
     void rename_into_place();
     void rename_refusing_a_name();
     bool name_replaceable();
