@@ -30,8 +30,13 @@ public:
     explicit ColourMatcher(const WideColours& colours) : colours_(colours)
     {
         // From the top down, so that the lowest index of a colour is the one left.
-        for (std::size_t index = ENTRIES; index-- > 0;)
-            lowest_[entry_key(colours, index)] = static_cast<std::uint8_t>(index);
+        for (std::size_t index = ENTRIES; index-- > 0;) {
+            const std::uint32_t key = entry_key(colours, index);
+            std::size_t slot = slot_of(key);
+            while (codes_[slot] != 0 && codes_[slot] != key + 1) slot = (slot + 1) % SLOTS;
+            codes_[slot] = key + 1;
+            lowest_[slot] = static_cast<std::uint8_t>(index);
+        }
     }
 
     // The index for `rgb`: the original's when it has that colour, else the
@@ -40,9 +45,9 @@ public:
     {
         const std::uint32_t key = rgb_code(rgb);
         if (original && entry_key(colours_, *original) == key) return original;
-        const auto found = lowest_.find(key);
-        if (found == lowest_.end()) return std::nullopt;
-        return found->second;
+        for (std::size_t slot = slot_of(key); codes_[slot] != 0; slot = (slot + 1) % SLOTS)
+            if (codes_[slot] == key + 1) return lowest_[slot];
+        return std::nullopt;
     }
 
     // The nearest colour by squared distance, the lowest index of those as near.
@@ -67,8 +72,14 @@ public:
     }
 
 private:
+    // The palette's colours in a table of twice as many slots, open on
+    // collision: made in no time for every picture, and never full.
+    static constexpr std::size_t SLOTS = 2 * ENTRIES;
+    static std::size_t slot_of(std::uint32_t key) { return (key * 2654435761u) >> 23; }
+
     const WideColours& colours_;
-    std::unordered_map<std::uint32_t, std::uint8_t> lowest_;
+    std::array<std::uint32_t, SLOTS> codes_{};  // a colour's code plus one, 0 where none is
+    std::array<std::uint8_t, SLOTS> lowest_{};
     std::unordered_map<std::uint32_t, std::uint8_t> nearest_;
 };
 
