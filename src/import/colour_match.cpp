@@ -83,19 +83,34 @@ private:
     std::unordered_map<std::uint32_t, std::uint8_t> nearest_;
 };
 
-// The original's index at picture pixel (x, y), when it draws one there:
-// the pixel as far from the origin in the original as in the picture.
-std::optional<std::uint8_t> original_index(const ColourChoice& choice, std::int64_t x, std::int64_t y)
-{
-    const SpritePicture& original = choice.original;
-    x += choice.original_origin.x - choice.picture_origin.x;
-    y += choice.original_origin.y - choice.picture_origin.y;
-    if (x < 0 || y < 0 || x >= original.width || y >= original.height) return std::nullopt;
-    const std::size_t there =
-        static_cast<std::size_t>(y) * static_cast<std::size_t>(original.width) + static_cast<std::size_t>(x);
-    if (!original.drawn[there]) return std::nullopt;
-    return original.pixels[there];
-}
+// The row of the original that row `y` of the picture read lies on, the
+// pixels the same way from both origins being the same pixel of the sprite.
+class OriginalRow {
+public:
+    OriginalRow(const ColourChoice& choice, std::int64_t y)
+        : original_(choice.original), shift_(choice.original_origin.x - choice.picture_origin.x)
+    {
+        y += choice.original_origin.y - choice.picture_origin.y;
+        outside_ = y < 0 || y >= original_.height;
+        if (!outside_) row_ = static_cast<std::size_t>(y) * static_cast<std::size_t>(original_.width);
+    }
+
+    // The original's index at column `x` of the picture, when it draws one there.
+    std::optional<std::uint8_t> at(std::int64_t x) const
+    {
+        x += shift_;
+        if (outside_ || x < 0 || x >= original_.width) return std::nullopt;
+        const std::size_t there = row_ + static_cast<std::size_t>(x);
+        if (!original_.drawn[there]) return std::nullopt;
+        return original_.pixels[there];
+    }
+
+private:
+    const SpritePicture& original_;
+    std::int64_t shift_;
+    std::size_t row_ = 0;
+    bool outside_ = false;
+};
 
 bool alpha_undrawn(const ReadPicture& read, const ColourChoice& choice, std::size_t at)
 {
@@ -161,9 +176,10 @@ MatchedPicture match_colours(const ReadPicture& read, const ColourChoice& choice
     // indices needs none.
     std::optional<ColourMatcher> matcher;
     for (std::int32_t y = 0; y < read.height; ++y) {
+        const OriginalRow original(choice, y);
         for (std::int32_t x = 0; x < read.width; ++x) {
-            const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(read.width) +
-                                   static_cast<std::size_t>(x);
+            const std::size_t at =
+                static_cast<std::size_t>(y) * static_cast<std::size_t>(read.width) + static_cast<std::size_t>(x);
             if (own_transparent(read, choice, own, at) || keyed(read, choice, keep_indices, at)) {
                 picture.pixels[at] = choice.background.value_or(0);
                 continue;
@@ -175,14 +191,13 @@ MatchedPicture match_colours(const ReadPicture& read, const ColourChoice& choice
             }
             if (!matcher) matcher.emplace(choice.colours);
             const std::uint8_t* rgb = &read.rgba[RGBA_BYTES * at];
-            if (const auto index = matcher->exact(rgb, original_index(choice, x, y))) {
+            if (const auto index = matcher->exact(rgb, original.at(x))) {
                 picture.pixels[at] = *index;
                 continue;
             }
             if (!choice.nearest) {
                 matched.problem = "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") has colour " +
-                                  hex_colour(rgb) +
-                                  ", which the palette does not hold (--nearest takes the nearest)";
+                                  hex_colour(rgb) + ", which the palette does not hold (--nearest takes the nearest)";
                 return matched;
             }
             picture.pixels[at] = matcher->nearest(rgb);
@@ -207,12 +222,19 @@ bool same_as_exported(const IndexedPicture& picture, const ReadPicture& read, co
     // A drawn pixel of the background index comes back undrawn: the export
     // wrote the same index for both.
     const std::optional<std::uint8_t> background = own_transparency(read, choice).background;
+    // Each pixel drawn on the picture must be one the record draws, and
+    // each of those must be on it: as many of both, or another picture.
+    const auto drawn_by_record = static_cast<std::size_t>(std::count(original.drawn.begin(), original.drawn.end(), 1));
+    if (!background &&
+        static_cast<std::size_t>(std::count(picture.drawn.begin(), picture.drawn.end(), 1)) != drawn_by_record)
+        return false;
     std::size_t drawn_on_picture = 0;
     for (std::int32_t y = 0; y < read.height; ++y) {
+        const OriginalRow row(choice, y);
         for (std::int32_t x = 0; x < read.width; ++x) {
-            const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(read.width) +
-                                   static_cast<std::size_t>(x);
-            const std::optional<std::uint8_t> index = original_index(choice, x, y);
+            const std::size_t at =
+                static_cast<std::size_t>(y) * static_cast<std::size_t>(read.width) + static_cast<std::size_t>(x);
+            const std::optional<std::uint8_t> index = row.at(x);
             if (index) ++drawn_on_picture;
             if (background) {
                 if (picture.pixels[at] != index.value_or(*background)) return false;
@@ -222,7 +244,7 @@ bool same_as_exported(const IndexedPicture& picture, const ReadPicture& read, co
         }
     }
     // Nothing the record draws may be cut off the picture.
-    return drawn_on_picture == static_cast<std::size_t>(std::count(original.drawn.begin(), original.drawn.end(), 1));
+    return drawn_on_picture == drawn_by_record;
 }
 
 }  // namespace glymr
