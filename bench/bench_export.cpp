@@ -8,12 +8,14 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "bench_ships.h"
+#include "catalog/grab_chunk.h"
 #include "catalog/picture_colours.h"
 #include "catalog/record_scan.h"
 #include "catalog/sprite_picture.h"
@@ -116,6 +118,7 @@ struct PlainPicture {
     std::int32_t width = 0;
     std::int32_t height = 0;
     int transparent = -1;
+    std::array<std::uint8_t, GRAB_CHUNK_BYTES> origin{};  // the grAb chunk the exporter writes
     std::vector<std::uint8_t> rows;
 };
 
@@ -124,9 +127,11 @@ std::vector<PlainPicture> plain_pictures()
     std::vector<PlainPicture> pictures;
     const bench::ShipFile& file = bench_file();
     for (const std::int32_t offset : file.offsets) {
-        const SpritePicture sprite = paint_sprite(file.image, offset, measure_sprite(file.image, offset));
+        const SpriteLayout layout = measure_sprite(file.image, offset);
+        const SpritePicture sprite = paint_sprite(file.image, offset, layout);
         const Transparency transparency = choose_transparency(sprite);
         PlainPicture& picture = pictures.emplace_back();
+        picture.origin = grab_chunk_data({layout.origin_x(), layout.origin_y()});
         picture.width = sprite.width;
         picture.height = sprite.height;
         picture.transparent = transparency.needed ? transparency.index : -1;
@@ -140,7 +145,8 @@ std::vector<PlainPicture> plain_pictures()
 }
 
 // libpng's own way of writing a file: fopen, png_init_io, fclose, with the
-// palette and transparency the exporter writes and libpng's default level.
+// palette, transparency and origin chunk the exporter writes and libpng's
+// default level: the bytes of the exporter's picture.
 bool write_plain_png(const std::filesystem::path& path, const PlainPicture& picture,
                      const std::vector<png_color>& colours)
 {
@@ -162,6 +168,13 @@ bool write_plain_png(const std::filesystem::path& path, const PlainPicture& pict
         alpha[static_cast<std::size_t>(picture.transparent)] = 0;
         png_set_tRNS(png, info, alpha.data(), picture.transparent + 1, nullptr);
     }
+    std::array<png_byte, GRAB_CHUNK_BYTES> grab = picture.origin;
+    png_unknown_chunk origin{};
+    std::copy(GRAB_CHUNK_NAME.begin(), GRAB_CHUNK_NAME.end(), origin.name);
+    origin.data = grab.data();
+    origin.size = grab.size();
+    origin.location = PNG_HAVE_PLTE;
+    png_set_unknown_chunks(png, info, &origin, 1);
     png_write_info(png, info);
     for (std::int32_t y = 0; y < picture.height; ++y)
         png_write_row(png, picture.rows.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width));
@@ -170,22 +183,61 @@ bool write_plain_png(const std::filesystem::path& path, const PlainPicture& pict
     return std::fclose(file) == 0;
 }
 
+// Every picture into `folder`, made here; false when libpng failed.
+bool write_plain_pictures(const std::filesystem::path& folder, const std::vector<PlainPicture>& pictures)
+{
+    const WideColours wide = widen_palette(*palette_for_kind(KIND_SHP));
+    std::vector<png_color> colours(256);
+    for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = {wide[3 * i], wide[3 * i + 1], wide[3 * i + 2]};
+    std::filesystem::create_directory(folder);
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "SHIPS_%04zu.png", i);
+        if (!write_plain_png(folder / name, pictures[i], colours)) return false;
+    }
+    return true;
+}
+
+std::string file_bytes(const std::filesystem::path& path)
+{
+    std::ostringstream bytes;
+    bytes << std::ifstream(path, std::ios::binary).rdbuf();
+    return bytes.str();
+}
+
+// Empty when libpng's files are the exporter's pictures byte for byte, so
+// that both sides of the ratio write the same; else the first that is not.
+std::string differs_from_the_export(const std::vector<PlainPicture>& pictures)
+{
+    const std::filesystem::path plain = bench_file().folder / "libpng_check";
+    const std::filesystem::path exported = bench_file().folder / "export_check";
+    std::ostringstream out, err;
+    PosixFileSystem fs;
+    std::string differs;
+    if (!write_plain_pictures(plain, pictures) ||
+        run_export(export_arguments(exported, {}), ExportStreams{out, err}, fs) != EXPORT_ALL_WRITTEN)
+        differs = "the pictures could not be written";
+    for (std::size_t i = 0; i < pictures.size() && differs.empty(); ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "SHIPS_%04zu.png", i);
+        if (file_bytes(plain / name) != file_bytes(exported / name))
+            differs = std::string(name) + " is not the exporter's picture";
+    }
+    std::filesystem::remove_all(plain);
+    std::filesystem::remove_all(exported);
+    return differs;
+}
+
 // The floor for a first export: the same 1600 pictures encoded by libpng
 // at the same level and each written to a new file, nothing read, checked
 // or listed.
 void BM_libpng_1600_pictures(benchmark::State& state)
 {
     static const std::vector<PlainPicture> pictures = plain_pictures();
-    const WideColours wide = widen_palette(*palette_for_kind(KIND_SHP));
-    std::vector<png_color> colours(256);
-    for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = {wide[3 * i], wide[3 * i + 1], wide[3 * i + 2]};
+    static const std::string differs = differs_from_the_export(pictures);
+    if (!differs.empty()) state.SkipWithError(differs.c_str());
     into_a_new_folder(state, "libpng", [&](const std::filesystem::path& folder) {
-        std::filesystem::create_directory(folder);
-        for (std::size_t i = 0; i < pictures.size(); ++i) {
-            char name[32];
-            std::snprintf(name, sizeof name, "SHIPS_%04zu.png", i);
-            if (!write_plain_png(folder / name, pictures[i], colours)) state.SkipWithError("libpng failed");
-        }
+        if (!write_plain_pictures(folder, pictures)) state.SkipWithError("libpng failed");
     });
 }
 BENCHMARK(BM_libpng_1600_pictures)->Unit(benchmark::kMillisecond)->UseRealTime();
