@@ -172,6 +172,17 @@ MatchedPicture match_colours(const ReadPicture& read, const ColourChoice& choice
     IndexedPicture& picture = matched.picture;
     const OwnTransparency own = own_transparency(read, choice);
     const bool keep_indices = own.keep_indices;
+    // The export's own pictures: indices kept, alpha alone marking what is
+    // not drawn. The same as below, a pixel in a few instructions.
+    if (keep_indices && !own.background && choice.key == nullptr) {
+        const std::uint8_t undrawn = choice.background.value_or(0);
+        for (std::size_t at = 0; at < picture.pixels.size(); ++at) {
+            const bool drawn = !alpha_undrawn(read, choice, at);
+            picture.drawn[at] = drawn;
+            picture.pixels[at] = drawn ? read.indices[at] : undrawn;
+        }
+        return matched;
+    }
     // Made for the first pixel matched by colour: a picture that keeps its
     // indices needs none.
     std::optional<ColourMatcher> matcher;

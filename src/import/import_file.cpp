@@ -196,8 +196,8 @@ int import_named_file(const ImportOptions& options, const ImportWorld& world, bo
     FileImage image;
     image.size = static_cast<std::int32_t>(rebuilt.size());
     image.data = std::move(rebuilt);
-    const std::vector<ManifestRow> described = rows_of_new_file(entries, data.image, image, PositionMap(layout.splices),
-                                                                identify_data_file(written_path, image));
+    const std::vector<ManifestRow> described =
+        rows_of_new_file(rows, image, PositionMap(layout.splices), identify_data_file(written_path, image));
     if (std::string problem = rewrite_manifests(folder, described); !problem.empty())
         return fail(world, problem + "; " + written_path + " is written, but the folder may still describe " +
                                file + " as it was: export " + written_path +

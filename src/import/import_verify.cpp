@@ -21,16 +21,21 @@ bool draws_picture(const FileImage& image, std::int32_t offset, const ExpectedRe
     if (!layout.end.ended_normally || layout.area() > MAX_IMPORT_PIXELS) return false;
     const SpritePicture decoded = paint_sprite(image, offset, layout);
     const IndexedPicture& picture = *expected.picture;
+    const std::int64_t shift_x = std::int64_t{layout.origin_x()} - expected.origin_x;
+    const std::int64_t shift_y = std::int64_t{layout.origin_y()} - expected.origin_y;
     std::int64_t matched = 0;
     for (std::int32_t y = 0; y < picture.height; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width);
+        const std::int64_t dy = y + shift_y;
+        const bool row_inside = dy >= 0 && dy < decoded.height;
+        const std::size_t decoded_row =
+            row_inside ? static_cast<std::size_t>(dy) * static_cast<std::size_t>(decoded.width) : 0;
         for (std::int32_t x = 0; x < picture.width; ++x) {
-            const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + x;
+            const std::size_t at = row + static_cast<std::size_t>(x);
             if (!picture.drawn[at]) continue;
-            const std::int64_t dx = std::int64_t{x} - expected.origin_x + layout.origin_x();
-            const std::int64_t dy = std::int64_t{y} - expected.origin_y + layout.origin_y();
-            if (dx < 0 || dy < 0 || dx >= decoded.width || dy >= decoded.height) return false;
-            const std::size_t there = static_cast<std::size_t>(dy) * static_cast<std::size_t>(decoded.width) +
-                                      static_cast<std::size_t>(dx);
+            const std::int64_t dx = x + shift_x;
+            if (!row_inside || dx < 0 || dx >= decoded.width) return false;
+            const std::size_t there = decoded_row + static_cast<std::size_t>(dx);
             if (!decoded.drawn[there] || decoded.pixels[there] != picture.pixels[at]) return false;
             ++matched;
         }

@@ -28,26 +28,23 @@ std::string check_manifest_describes(const std::vector<ManifestEntry>& entries, 
     return "";
 }
 
-std::vector<ManifestRow> rows_of_new_file(const std::vector<ManifestEntry>& entries, const FileImage& old,
-                                          const FileImage& image, const PositionMap& map, const DataIdentity& identity)
+std::vector<ManifestRow> rows_of_new_file(const std::vector<Row>& rows, const FileImage& image, const PositionMap& map,
+                                          const DataIdentity& identity)
 {
-    std::vector<ManifestRow> rows;
-    rows.reserve(entries.size());
+    std::vector<ManifestRow> described;
+    described.reserve(rows.size());
     // Rows of one record measure it once.
     std::unordered_map<std::int32_t, std::size_t> first_row;
-    for (const ManifestEntry& entry : entries) {
+    for (const Row& from : rows) {
+        const ManifestEntry& entry = *from.entry;
         ManifestRow row;
         if (const auto earlier = first_row.find(entry.offset); earlier != first_row.end()) {
-            row = rows[earlier->second];
+            row = described[earlier->second];
         } else {
-            first_row.emplace(entry.offset, rows.size());
+            first_row.emplace(entry.offset, described.size());
             row.offset = static_cast<std::int32_t>(map(static_cast<std::uint32_t>(entry.offset)));
             row.layout = measure_sprite(image, row.offset);
-            // The scale the pictures were exported at, as their size in the old file tells it.
-            const SpriteLayout was = measure_sprite(old, entry.offset);
-            const std::int32_t scale = entry.width / was.width();
-            row.scale =
-                scale > 1 && entry.width == scale * was.width() && entry.height == scale * was.height() ? scale : 1;
+            row.scale = from.result.scale;
         }
         row.picture = entry.picture;
         row.index = entry.from_scan ? -1 : entry.index;
@@ -55,9 +52,9 @@ std::vector<ManifestRow> rows_of_new_file(const std::vector<ManifestEntry>& entr
         row.palette = entry.palette;
         row.background = entry.background;
         row.data = identity;
-        rows.push_back(std::move(row));
+        described.push_back(std::move(row));
     }
-    return rows;
+    return described;
 }
 
 std::string rewrite_manifests(const std::filesystem::path& folder, const std::vector<ManifestRow>& rows)

@@ -12,6 +12,7 @@
 #include "catalog/manifest_reader.h"
 #include "data/container_rebuild.h"
 #include "data/file_image.h"
+#include "import/import_plan.h"
 
 namespace glymr {
 
@@ -24,9 +25,10 @@ std::string check_manifest_describes(const std::vector<ManifestEntry>& entries, 
 
 // The rows glymr-export would write for the new file `image`, named
 // `identity`, in the manifest's order and under the pictures' own names:
-// each row's record found where `map` moved it from the old file `old`.
-std::vector<ManifestRow> rows_of_new_file(const std::vector<ManifestEntry>& entries, const FileImage& old,
-                                          const FileImage& image, const PositionMap& map, const DataIdentity& identity);
+// each row's record found where `map` moved it from the old file, at the
+// scale its picture was read at.
+std::vector<ManifestRow> rows_of_new_file(const std::vector<Row>& rows, const FileImage& image, const PositionMap& map,
+                                          const DataIdentity& identity);
 
 // Replaces manifest.json and manifest.csv in `folder` with `rows`, each
 // complete or not at all. Empty when done; otherwise what failed.
