@@ -23,22 +23,36 @@ bool draws_picture(const FileImage& image, std::int32_t offset, const ExpectedRe
     const IndexedPicture& picture = *expected.picture;
     const std::int64_t shift_x = std::int64_t{layout.origin_x()} - expected.origin_x;
     const std::int64_t shift_y = std::int64_t{layout.origin_y()} - expected.origin_y;
+    // The picture's columns that lie on the record's, the same for every row.
+    const std::int64_t first = std::clamp<std::int64_t>(-shift_x, 0, picture.width);
+    const std::int64_t last = std::clamp<std::int64_t>(decoded.width - shift_x, first, picture.width);
+    const auto width = static_cast<std::size_t>(picture.width);
     std::int64_t matched = 0;
     for (std::int32_t y = 0; y < picture.height; ++y) {
-        const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width);
+        const std::uint8_t* drawn = picture.drawn.data() + static_cast<std::size_t>(y) * width;
+        const std::uint8_t* pixels = picture.pixels.data() + static_cast<std::size_t>(y) * width;
         const std::int64_t dy = y + shift_y;
         const bool row_inside = dy >= 0 && dy < decoded.height;
-        const std::size_t decoded_row =
-            row_inside ? static_cast<std::size_t>(dy) * static_cast<std::size_t>(decoded.width) : 0;
-        for (std::int32_t x = 0; x < picture.width; ++x) {
-            const std::size_t at = row + static_cast<std::size_t>(x);
-            if (!picture.drawn[at]) continue;
-            const std::int64_t dx = x + shift_x;
-            if (!row_inside || dx < 0 || dx >= decoded.width) return false;
-            const std::size_t there = decoded_row + static_cast<std::size_t>(dx);
-            if (!decoded.drawn[there] || decoded.pixels[there] != picture.pixels[at]) return false;
-            ++matched;
+        // A pixel drawn where the record has no pixel at all.
+        const auto beyond = [&](std::int64_t from, std::int64_t to) {
+            return std::any_of(drawn + from, drawn + to, [](std::uint8_t d) { return d != 0; });
+        };
+        if (!row_inside) {
+            if (beyond(0, picture.width)) return false;
+            continue;
         }
+        if (beyond(0, first) || beyond(last, picture.width)) return false;
+        // The record's pixel under column x of the picture: at base + x.
+        const std::int64_t base = dy * decoded.width + shift_x;
+        // Without a branch a pixel, so that the compiler makes it many pixels wide.
+        bool wrong = false;
+        for (std::int64_t x = first; x < last; ++x) {
+            const bool on = drawn[x] != 0;
+            const auto there = static_cast<std::size_t>(base + x);
+            wrong |= on & ((decoded.drawn[there] == 0) | (decoded.pixels[there] != pixels[x]));
+            matched += on;
+        }
+        if (wrong) return false;
     }
     // Every pixel the record draws is one of the picture's.
     return matched == drawn_count(decoded.drawn);
