@@ -422,7 +422,10 @@ void OutputFile::copy_to_named_temporary([[maybe_unused]] int held)
     // folder is gone: a named temporary file takes its bytes, mode and
     // owner, and its place as a named one would.
     struct stat unnamed {};
-    if (::fstat(held, &unnamed) != 0) return fail(errno, OutputStep::write);
+    if (::fstat(held, &unnamed) != 0) {
+        fail(errno, OutputStep::write);
+        return;
+    }
     create_temporary(unnamed.st_mode & 0777);
     if (!status_.ok()) {
         status_.step = OutputStep::write;  // the file was whole; only its name failed
