@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <png.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -183,6 +184,14 @@ bool write_plain_png(const std::filesystem::path& path, const PlainPicture& pict
     return std::fclose(file) == 0;
 }
 
+// The name the exporter gives the file's picture `i`.
+std::string picture_name(std::size_t i)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "SHIPS_%04zu.png", i);
+    return name;
+}
+
 // Every picture into `folder`, made here; false when libpng failed.
 bool write_plain_pictures(const std::filesystem::path& folder, const std::vector<PlainPicture>& pictures)
 {
@@ -190,11 +199,8 @@ bool write_plain_pictures(const std::filesystem::path& folder, const std::vector
     std::vector<png_color> colours(256);
     for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = {wide[3 * i], wide[3 * i + 1], wide[3 * i + 2]};
     std::filesystem::create_directory(folder);
-    for (std::size_t i = 0; i < pictures.size(); ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "SHIPS_%04zu.png", i);
-        if (!write_plain_png(folder / name, pictures[i], colours)) return false;
-    }
+    for (std::size_t i = 0; i < pictures.size(); ++i)
+        if (!write_plain_png(folder / picture_name(i), pictures[i], colours)) return false;
     return true;
 }
 
@@ -217,12 +223,9 @@ std::string differs_from_the_export(const std::vector<PlainPicture>& pictures)
     if (!write_plain_pictures(plain, pictures) ||
         run_export(export_arguments(exported, {}), ExportStreams{out, err}, fs) != EXPORT_ALL_WRITTEN)
         differs = "the pictures could not be written";
-    for (std::size_t i = 0; i < pictures.size() && differs.empty(); ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "SHIPS_%04zu.png", i);
-        if (file_bytes(plain / name) != file_bytes(exported / name))
-            differs = std::string(name) + " is not the exporter's picture";
-    }
+    for (std::size_t i = 0; i < pictures.size() && differs.empty(); ++i)
+        if (file_bytes(plain / picture_name(i)) != file_bytes(exported / picture_name(i)))
+            differs = picture_name(i) + " is not the exporter's picture";
     std::filesystem::remove_all(plain);
     std::filesystem::remove_all(exported);
     return differs;
