@@ -74,7 +74,7 @@ std::string backup_name(const std::string& data_path, std::uint64_t round)
 {
     std::string name = data_path + ".bak";
     if (round != 1)
-        name += "." + std::to_string(round);
+        name.append(".").append(std::to_string(round));
     return name;
 }
 
