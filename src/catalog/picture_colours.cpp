@@ -8,16 +8,17 @@ namespace glymr {
 
 Transparency choose_transparency(const SpritePicture& picture)
 {
-    std::array<bool, 256> used{};
+    // An undrawn pixel marks its index in the second half: one store a
+    // pixel and no branch, which a sheet of millions of pixels feels.
+    std::array<bool, 512> marked{};
+    const std::uint8_t* pixels = picture.pixels.data();
+    const std::uint8_t* drawn = picture.drawn.data();
+    for (std::size_t i = 0; i < picture.pixels.size(); ++i)
+        marked[std::size_t{pixels[i]} | std::size_t{drawn[i] == 0} << 8] = true;
     Transparency transparency;
-    for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
-        if (picture.drawn[i])
-            used[picture.pixels[i]] = true;
-        else
-            transparency.needed = true;
-    }
+    transparency.needed = std::find(marked.begin() + 256, marked.end(), true) != marked.end();
     for (int index = 0; index < 256; ++index) {
-        if (!used[static_cast<std::size_t>(index)]) {
+        if (!marked[static_cast<std::size_t>(index)]) {
             transparency.index = index;
             break;
         }

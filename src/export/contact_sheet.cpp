@@ -24,16 +24,26 @@ void fill_cell(SpritePicture& sheet, const FrameRect& cell, const SheetLook& loo
 void put_picture(SpritePicture& sheet, const SpritePicture& picture, std::int32_t scale, std::int64_t left,
                  std::int64_t top)
 {
-    const std::int64_t width = std::int64_t{picture.width} * scale;
-    const std::int64_t height = std::int64_t{picture.height} * scale;
-    for (std::int64_t y = 0; y < height; ++y) {
-        const std::size_t out = static_cast<std::size_t>((top + y) * sheet.width + left);
-        const std::size_t row = static_cast<std::size_t>(y / scale) * static_cast<std::size_t>(picture.width);
-        for (std::int64_t x = 0; x < width; ++x) {
-            const std::size_t from = row + static_cast<std::size_t>(x / scale);
-            if (!picture.drawn[from]) continue;
-            sheet.pixels[out + static_cast<std::size_t>(x)] = picture.pixels[from];
-            sheet.drawn[out + static_cast<std::size_t>(x)] = 1;
+    // Walked by the picture's pixels, not divided down from the sheet's,
+    // and through pointers of their own, which the stores cannot move.
+    const std::uint8_t* pixels = picture.pixels.data();
+    const std::uint8_t* drawn = picture.drawn.data();
+    std::uint8_t* sheet_pixels = sheet.pixels.data();
+    std::uint8_t* sheet_drawn = sheet.drawn.data();
+    const auto width = static_cast<std::size_t>(picture.width);
+    const auto copies = static_cast<std::size_t>(scale);
+    for (std::size_t y = 0; y < static_cast<std::size_t>(picture.height); ++y) {
+        const std::size_t row = y * width;
+        for (std::size_t copy = 0; copy < copies; ++copy) {
+            std::size_t out = static_cast<std::size_t>((top + static_cast<std::int64_t>(y * copies + copy)) *
+                                                           sheet.width + left);
+            for (std::size_t x = 0; x < width; ++x, out += copies) {
+                if (drawn[row + x] == 0) continue;
+                for (std::size_t across = 0; across < copies; ++across) {
+                    sheet_pixels[out + across] = pixels[row + x];
+                    sheet_drawn[out + across] = 1;
+                }
+            }
         }
     }
 }

@@ -105,10 +105,17 @@ OutputStatus write_png_file(const std::filesystem::path& path, const SpritePictu
                             std::int32_t scale, std::optional<PictureOrigin> origin, SaveMode mode,
                             FolderLink folder_link)
 {
+    return write_png_file(path, picture, choose_transparency(picture), palette, scale, origin, mode, folder_link);
+}
+
+OutputStatus write_png_file(const std::filesystem::path& path, const SpritePicture& picture,
+                            const Transparency& transparency, const WideColours& palette, std::int32_t scale,
+                            std::optional<PictureOrigin> origin, SaveMode mode, FolderLink folder_link)
+{
     PngJob job;
     job.picture = &picture;
     job.scale = scale;
-    job.transparency = choose_transparency(picture);
+    job.transparency = transparency;
     job.rgba = job.transparency.needed && job.transparency.index < 0;
     job.wide = &palette;
     for (std::size_t i = 0; i < job.colours.size(); ++i) {

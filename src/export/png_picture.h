@@ -8,6 +8,7 @@
 
 #include "system/console.h"
 #include "catalog/grab_chunk.h"
+#include "catalog/picture_colours.h"
 #include "catalog/sprite_picture.h"
 #include "system/safe_output.h"
 #include "render/palette.h"
@@ -19,6 +20,13 @@ namespace glymr {
 // Memory running out, also inside libpng, is std::bad_alloc.
 OutputStatus write_png_file(const std::filesystem::path& path, const SpritePicture& picture, const WideColours& palette,
                             std::int32_t scale, std::optional<PictureOrigin> origin, SaveMode mode,
+                            FolderLink folder_link = FolderLink::followed);
+
+// The same for a picture whose transparency, what choose_transparency says
+// of it, is known already: the sheet needs it too and has millions of pixels.
+OutputStatus write_png_file(const std::filesystem::path& path, const SpritePicture& picture,
+                            const Transparency& transparency, const WideColours& palette, std::int32_t scale,
+                            std::optional<PictureOrigin> origin, SaveMode mode,
                             FolderLink folder_link = FolderLink::followed);
 
 // The same, 0 or -1 after printing why not.

@@ -41,15 +41,19 @@ int write_sheet_files(const std::string& file, const std::filesystem::path& fold
     const SpritePicture sheet = compose_sheet(image, pictures, layout, look);
     const SaveMode mode = options.force ? SaveMode::replace : SaveMode::create_new;
     const std::string name = sheet_name(file);
+    // Chosen once, for the PNG and for its frame list.
+    const Transparency transparency = choose_transparency(sheet);
     // The sheet holds many sprites, so it has no one origin to keep: its
     // frame list gives each cell's.
-    if (write_png_picture(folder / name, sheet, palette, 1, std::nullopt, mode, errors,
-                          output_folder_link(options)) != 0)
+    const std::filesystem::path path = folder / name;
+    if (report_output(path,
+                      write_png_file(path, sheet, transparency, palette, 1, std::nullopt, mode,
+                                     output_folder_link(options)),
+                      errors) != 0)
         return -1;
     written.picture = true;
     FrameList list = sheet_frames(pictures, layout, name, look.undrawn, options.delay.value_or(DEFAULT_DELAY));
     // The PNG writer goes to RGBA when no index is left for the undrawn pixels.
-    const Transparency transparency = choose_transparency(sheet);
     list.rgba = transparency.needed && transparency.index < 0;
     if (write_export_file(folder / frames_json_name(name), frames_json(list), mode, errors,
                           output_folder_link(options)) != 0)
