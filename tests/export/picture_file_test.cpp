@@ -144,6 +144,68 @@ TEST(PngPicture, NothingUndrawnNeedsNoTransparency)
     EXPECT_TRUE(written->png.alpha.empty());
 }
 
+// A one-row picture: each value its index, NOT_DRAWN undrawn (holding
+// `kept`, as a sheet's undrawn pixels hold its gutter's index).
+SpritePicture row_picture(const std::vector<int>& row, std::uint8_t kept)
+{
+    SpritePicture picture = undrawn_picture(static_cast<std::int32_t>(row.size()), 1);
+    for (std::size_t x = 0; x < row.size(); ++x) {
+        picture.pixels[x] = row[x] == NOT_DRAWN ? kept : static_cast<std::uint8_t>(row[x]);
+        picture.drawn[x] = row[x] == NOT_DRAWN ? 0 : 1;
+    }
+    return picture;
+}
+
+// The index an undrawn pixel happens to hold is not a used one, and an
+// undrawn pixel anywhere, first or last, is seen.
+TEST(PictureColours, TransparencyIsTheLowestIndexNoDrawnPixelUses)
+{
+    std::vector<int> every(256);
+    for (int i = 0; i < 256; ++i) every[static_cast<std::size_t>(i)] = i;
+    std::vector<int> every_and_undrawn = every;
+    every_and_undrawn.push_back(NOT_DRAWN);
+    struct Case {
+        const char* name;
+        std::vector<int> row;
+        std::uint8_t kept;
+        bool needed;
+        int index;
+    };
+    const Case cases[] = {
+        {"all drawn", {0, 2, 1}, 0, false, 3},
+        {"undrawn holding a free index", {NOT_DRAWN, 1, 2}, 0, true, 0},
+        {"undrawn last, holding a used one", {0, 1, NOT_DRAWN}, 1, true, 2},
+        {"nothing drawn", {NOT_DRAWN, NOT_DRAWN}, 7, true, 0},
+        {"every index drawn", every, 0, false, -1},
+        {"every index and one undrawn", every_and_undrawn, 0, true, -1},
+    };
+    for (const Case& c : cases) {
+        const Transparency transparency = choose_transparency(row_picture(c.row, c.kept));
+        EXPECT_EQ(transparency.needed, c.needed) << c.name;
+        EXPECT_EQ(transparency.index, c.index) << c.name;
+    }
+}
+
+// A row at scale 1 and enlarged: drawn pixels keep their index, undrawn
+// ones take the one given, whatever they hold.
+TEST(PictureColours, IndexRowsAtEveryScale)
+{
+    const SpritePicture picture = row_picture({5, NOT_DRAWN, 0, 255}, 5);
+    struct Case {
+        std::int32_t scale;
+        std::vector<std::uint8_t> row;
+    };
+    const Case cases[] = {
+        {1, {5, 9, 0, 255}},
+        {2, {5, 5, 9, 9, 0, 0, 255, 255}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> row(c.row.size(), 1);
+        scaled_index_row(picture, 0, c.scale, 9, row.data());
+        EXPECT_EQ(row, c.row) << c.scale;
+    }
+}
+
 TEST(PngPicture, AnExistingFileIsLeftAlone)
 {
     TempDir dir;

@@ -3,6 +3,7 @@
 // tests/export/read_frames.py, which takes the frame lists as sprite-sheet
 // loaders do and holds each frame to the exported picture of its name.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <nlohmann/json.hpp>
 #include <set>
@@ -10,6 +11,7 @@
 #include "export/exported.h"
 #include "export/export_run.h"
 #include "export/png_read.h"
+#include "render/sprite_record.h"
 #include "sample_files.h"
 #include "support/sprite_file_fixtures.h"
 #include "support/test_support.h"
@@ -129,6 +131,47 @@ TEST_P(SampleExport, AlignedPicturesShareOneCanvasAndShowTheSameSprites)
     std::set<std::string> pictures;
     for (const auto& row : rows) pictures.insert(row["picture"].get<std::string>());
     EXPECT_EQ(read_frames(aligned, stem() + "_sheet.json"), std::to_string(pictures.size()) + " frames held\n");
+}
+
+// A sheet whose pictures draw every index has none left for its undrawn
+// pixels: it is RGBA, and its frame list says so; with index 0 free it stays
+// indexed, index 0 transparent.
+TEST(SheetExport, NoIndexLeftMakesTheSheetAndItsListRgba)
+{
+    struct Case {
+        const char* name;
+        int first;  // the row draws indices first..255
+        int colour_type;
+        const char* format;
+    };
+    const Case cases[] = {
+        {"every index drawn", 0, PNG_COLOR_TYPE_RGBA, "RGBA8888"},
+        {"index 0 free", 1, PNG_COLOR_TYPE_PALETTE, "I8"},
+    };
+    for (const Case& c : cases) {
+        ByteString row;
+        for (int i = c.first; i < 256; ++i) row.push_back(static_cast<std::uint8_t>(i));
+        SpriteTable table;
+        table.sprites.push_back(testing::SpriteRecord()
+                                    .extents(static_cast<std::uint16_t>(255 - c.first), 0, 0, 0)
+                                    .plain_row(0, 0, row)
+                                    .terminator()
+                                    .bytes());
+        const TempDir dir;
+        const fs::path data = dir / "SHIPS.SHP";
+        testing::write_file(data, write_flat_shape_file(table).bytes);
+        const testing::Exported exported =
+            testing::run_exporter({data.string(), "--out", (dir / "out").string(), "--sheet"});
+        ASSERT_EQ(exported.status, 0) << c.name << ": " << exported.err;
+        const testing::StoredPng png = testing::read_png(dir / "out" / "SHIPS_sheet.png");
+        ASSERT_EQ(png.error, "") << c.name;
+        EXPECT_EQ(png.colour_type, c.colour_type) << c.name;
+        if (c.colour_type == PNG_COLOR_TYPE_PALETTE) {
+            EXPECT_EQ(png.alpha, std::vector<std::uint8_t>{0}) << c.name;
+        }
+        const nlohmann::json list = nlohmann::json::parse(testing::read_file(dir / "out" / "SHIPS_sheet.json"));
+        EXPECT_EQ(list["meta"]["format"], c.format) << c.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleFiles, SampleExport, ::testing::ValuesIn(sample_cases()), case_name);
