@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <unordered_map>
@@ -34,19 +35,27 @@ public:
             const std::uint32_t key = entry_key(colours, index);
             std::size_t slot = slot_of(key);
             while (codes_[slot] != 0 && codes_[slot] != key + 1) slot = (slot + 1) % SLOTS;
+            shared_[slot] = codes_[slot] == key + 1;
             codes_[slot] = key + 1;
             lowest_[slot] = static_cast<std::uint8_t>(index);
         }
     }
 
+    struct Exact {
+        std::uint8_t index;
+        bool shared;  // several entries have the colour: the index depends on the original's
+    };
+
     // The index for `rgb`: the original's when it has that colour, else the
     // lowest with it; empty when none has it.
-    std::optional<std::uint8_t> exact(const std::uint8_t* rgb, std::optional<std::uint8_t> original) const
+    std::optional<Exact> exact(const std::uint8_t* rgb, std::optional<std::uint8_t> original) const
     {
         const std::uint32_t key = rgb_code(rgb);
-        if (original && entry_key(colours_, *original) == key) return original;
-        for (std::size_t slot = slot_of(key); codes_[slot] != 0; slot = (slot + 1) % SLOTS)
-            if (codes_[slot] == key + 1) return lowest_[slot];
+        for (std::size_t slot = slot_of(key); codes_[slot] != 0; slot = (slot + 1) % SLOTS) {
+            if (codes_[slot] != key + 1) continue;
+            if (original && entry_key(colours_, *original) == key) return Exact{*original, shared_[slot]};
+            return Exact{lowest_[slot], shared_[slot]};
+        }
         return std::nullopt;
     }
 
@@ -80,6 +89,7 @@ private:
     const WideColours& colours_;
     std::array<std::uint32_t, SLOTS> codes_{};  // a colour's code plus one, 0 where none is
     std::array<std::uint8_t, SLOTS> lowest_{};
+    std::array<bool, SLOTS> shared_{};
     std::unordered_map<std::uint32_t, std::uint8_t> nearest_;
 };
 
@@ -110,6 +120,46 @@ private:
     std::int64_t shift_;
     std::size_t row_ = 0;
     bool outside_ = false;
+};
+
+std::uint32_t rgba_word(const std::uint8_t* rgba)
+{
+    std::uint32_t word = 0;
+    std::memcpy(&word, rgba, RGBA_BYTES);
+    return word;
+}
+
+// What a pixel of a picture matched by colour comes to.
+struct Outcome {
+    bool drawn = false;
+    std::uint8_t index = 0;
+    bool nearest = false;  // given the nearest colour
+};
+
+// The outcomes of the pixel values met so far that decide theirs alone: a
+// picture repeats its few colours, mostly in runs, and a pixel found here
+// skips the tests of transparency, the key and the palette. One slot a
+// hash of the value, the newest value kept.
+class SeenColours {
+public:
+    const Outcome* find(std::uint32_t word) const
+    {
+        const Slot& slot = slots_[slot_of(word)];
+        return slot.used && slot.word == word ? &slot.outcome : nullptr;
+    }
+
+    void keep(std::uint32_t word, Outcome outcome) { slots_[slot_of(word)] = {word, true, outcome}; }
+
+private:
+    static constexpr std::size_t SLOTS = 256;
+    static std::size_t slot_of(std::uint32_t word) { return (word * 2654435761u) >> 24; }
+
+    struct Slot {
+        std::uint32_t word = 0;
+        bool used = false;
+        Outcome outcome;
+    };
+    std::array<Slot, SLOTS> slots_{};
 };
 
 bool alpha_undrawn(const ReadPicture& read, const ColourChoice& choice, std::size_t at)
@@ -172,47 +222,51 @@ MatchedPicture match_colours(const ReadPicture& read, const ColourChoice& choice
     IndexedPicture& picture = matched.picture;
     const OwnTransparency own = own_transparency(read, choice);
     const bool keep_indices = own.keep_indices;
-    // The export's own pictures: indices kept, alpha alone marking what is
-    // not drawn. The same as below, a pixel in a few instructions.
-    if (keep_indices && !own.background && choice.key == nullptr) {
-        const std::uint8_t undrawn = choice.background.value_or(0);
+    const std::uint8_t undrawn = choice.background.value_or(0);
+    // Indices kept, the export's own pictures among them: a pixel in a few instructions.
+    if (keep_indices) {
         for (std::size_t at = 0; at < picture.pixels.size(); ++at) {
-            const bool drawn = !alpha_undrawn(read, choice, at);
+            const bool drawn = !own_transparent(read, choice, own, at) && !keyed(read, choice, keep_indices, at);
             picture.drawn[at] = drawn;
             picture.pixels[at] = drawn ? read.indices[at] : undrawn;
         }
         return matched;
     }
-    // Made for the first pixel matched by colour: a picture that keeps its
-    // indices needs none.
+    // Made for the first pixel matched by colour, which a picture of nothing drawn lacks.
     std::optional<ColourMatcher> matcher;
+    SeenColours seen;
     for (std::int32_t y = 0; y < read.height; ++y) {
         const OriginalRow original(choice, y);
         for (std::int32_t x = 0; x < read.width; ++x) {
             const std::size_t at =
                 static_cast<std::size_t>(y) * static_cast<std::size_t>(read.width) + static_cast<std::size_t>(x);
-            if (own_transparent(read, choice, own, at) || keyed(read, choice, keep_indices, at)) {
-                picture.pixels[at] = choice.background.value_or(0);
-                continue;
+            const std::uint8_t* rgba = &read.rgba[RGBA_BYTES * at];
+            const std::uint32_t word = rgba_word(rgba);
+            Outcome outcome{};
+            if (const Outcome* known = seen.find(word)) {
+                outcome = *known;
+            } else if (own_transparent(read, choice, own, at) || keyed(read, choice, false, at)) {
+                outcome = {false, undrawn, false};
+                seen.keep(word, outcome);
+            } else {
+                if (!matcher) matcher.emplace(choice.colours);
+                if (const auto exact = matcher->exact(rgba, original.at(x))) {
+                    outcome = {true, exact->index, false};
+                    // A colour of several entries takes the original's index there: another pixel may take another.
+                    if (!exact->shared) seen.keep(word, outcome);
+                } else if (!choice.nearest) {
+                    matched.problem = "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") has colour " +
+                                      hex_colour(rgba) +
+                                      ", which the palette does not hold (--nearest takes the nearest)";
+                    return matched;
+                } else {
+                    outcome = {true, matcher->nearest(rgba), true};
+                    seen.keep(word, outcome);
+                }
             }
-            picture.drawn[at] = true;
-            if (keep_indices) {
-                picture.pixels[at] = read.indices[at];
-                continue;
-            }
-            if (!matcher) matcher.emplace(choice.colours);
-            const std::uint8_t* rgb = &read.rgba[RGBA_BYTES * at];
-            if (const auto index = matcher->exact(rgb, original.at(x))) {
-                picture.pixels[at] = *index;
-                continue;
-            }
-            if (!choice.nearest) {
-                matched.problem = "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") has colour " +
-                                  hex_colour(rgb) + ", which the palette does not hold (--nearest takes the nearest)";
-                return matched;
-            }
-            picture.pixels[at] = matcher->nearest(rgb);
-            ++matched.nearest;
+            picture.drawn[at] = outcome.drawn;
+            picture.pixels[at] = outcome.index;
+            matched.nearest += outcome.nearest;
         }
     }
     return matched;

@@ -48,6 +48,16 @@ std::string read_indexed(const SDL_Surface& surface, ReadPicture& picture)
 
 std::string read_rgba(SDL_Surface& surface, ReadPicture& picture)
 {
+    // Straight into the picture, the rows past its width left out, where no
+    // colour key asks for the surface conversion that turns it into alpha.
+    if (!SDL_ISPIXELFORMAT_INDEXED(surface.format->format) && !SDL_HasColorKey(&surface)) {
+        const int pitch = picture.width * 4;
+        picture.rgba.resize(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(picture.height));
+        if (SDL_ConvertPixels(picture.width, picture.height, surface.format->format, surface.pixels, surface.pitch,
+                              SDL_PIXELFORMAT_RGBA32, picture.rgba.data(), pitch) != 0)
+            return std::string("SDL: ") + SDL_GetError();
+        return "";
+    }
     const Surface rgba(SDL_ConvertSurfaceFormat(&surface, SDL_PIXELFORMAT_RGBA32, 0));
     if (!rgba) return std::string("SDL: ") + SDL_GetError();
     picture.rgba = copy_rows(*rgba, static_cast<std::size_t>(picture.width), static_cast<std::size_t>(picture.height),

@@ -124,6 +124,20 @@ TEST(ColourMatch, TheRecordsIndexIsLookedUpThroughBothOrigins)
     EXPECT_EQ(matched.picture.pixels[2], 2);
 }
 
+// A colour met again is matched as it was the first time, unless several
+// entries share it: there the record's index at each pixel decides.
+TEST(ColourMatch, ARepeatedColourComesToWhatItCameToAloneAndEachNearestIsCounted)
+{
+    const WideColours colours = greys_with_duplicates();
+    const SpritePicture original = original_row({-1, 9, -1, 5, -1, -1});
+    const ReadPicture read = rgba_row({{50, 50, 50, 255}, {50, 50, 50, 255}, {50, 50, 50, 255}, {50, 50, 50, 255},
+                                       {99, 103, 101, 255}, {99, 103, 101, 255}});
+    const MatchedPicture matched = match_colours(read, {colours, original, 0, true});
+    ASSERT_EQ(matched.problem, "");
+    EXPECT_EQ(matched.picture.pixels, (std::vector<std::uint8_t>{2, 9, 2, 5, 101, 101}));
+    EXPECT_EQ(matched.nearest, 2);
+}
+
 struct UndrawnCase {
     std::string name;
     std::uint8_t alpha_threshold;
