@@ -45,11 +45,13 @@ bool draws_picture(const FileImage& image, std::int32_t offset, const ExpectedRe
         // The record's pixel under column x of the picture: at base + x.
         const std::int64_t base = dy * decoded.width + shift_x;
         // Without a branch a pixel, so that the compiler makes it many pixels wide.
-        bool wrong = false;
+        unsigned wrong = 0;
         for (std::int64_t x = first; x < last; ++x) {
-            const bool on = drawn[x] != 0;
+            const unsigned on = drawn[x] != 0;
             const auto there = static_cast<std::size_t>(base + x);
-            wrong |= on & ((decoded.drawn[there] == 0) | (decoded.pixels[there] != pixels[x]));
+            const unsigned undrawn_there = decoded.drawn[there] == 0;
+            const unsigned other_index = decoded.pixels[there] != pixels[x];
+            wrong |= on & (undrawn_there | other_index);
             matched += on;
         }
         if (wrong) return false;
