@@ -6,8 +6,10 @@
 # information. Installs what is missing and builds into build-bench/
 # (Release) and build-web/ first.
 #   scripts/bench.sh [--repeat N]
-# A figure and its limit are measured in turn, round after round, so that a
-# burst of load on a busy machine meets both sides of a ratio; the spread is
+# A figure and its limit are measured in turn, round after round, and within
+# a round of the benchmark programs in slices of a few milliseconds, one
+# side's after the other's, so that a burst of load on a busy machine meets
+# both sides of a ratio; the spread is
 # the middle half of the rounds' ratios, and a row whose spread reaches over
 # its target says "unsteady" rather than met or missed. With --repeat N the
 # whole table is measured N times, each table printed, then each ratio's
@@ -32,9 +34,14 @@ done
 [[ $repeat =~ ^[1-9][0-9]*$ ]] || usage
 
 # Rounds of every figure and its limit; the peak memory and fullscreen rows,
-# which take seconds a round, fewer.
-ROUNDS=9
+# which take seconds a round, fewer. In each round of the benchmark programs
+# every member of a group is measured in SLICES slices of at least
+# SLICE_SECONDS each, in turn with the others; the programs that write whole
+# exports, a few tenths of a second an iteration, in one slice a round.
+ROUNDS=15
 MEMORY_ROUNDS=5
+SLICES=10
+SLICE_SECONDS=0.005
 PAGE_FRAMES=3000
 # Keys pressed one at a time on the page for its latency, each a sample.
 PAGE_KEYS=200
@@ -85,19 +92,21 @@ run() {
   return "$status"
 }
 
-# The Google Benchmark programs and the page's frames run on the last two
-# cores when there are more, so that each figure and its limit share them,
-# and first in line for them where the user may ask for that: a busy loop
-# sharing each core made the sprite decoder and the overlay, whose work
-# hangs on the branches they take, 1.7-1.9x slower in CPU time, and LZ4
-# 1.3x, so that their ratio followed the load of the machine.
+# Everything measured here (the Google Benchmark programs, the page's frames,
+# Xvfb and the whole programs) runs on the last two cores when there are
+# more, so that each figure and its limit share them, away from whatever
+# else the machine runs on the others, and first in line for them where the
+# user may ask for that: a busy loop sharing each core made the sprite
+# decoder and the overlay, whose work hangs on the branches they take,
+# 1.7-1.9x slower in CPU time, and LZ4 1.3x, so that their ratio followed
+# the load of the machine.
 cores=$(nproc)
 pinned=()
 if [ "$cores" -gt 2 ]; then
   pinned=(taskset -c "$((cores - 2)),$((cores - 1))")
-  pinning="the Google Benchmark programs and the page's frames pinned to cores $((cores - 2)) and $((cores - 1))"
+  pinning="everything measured pinned to cores $((cores - 2)) and $((cores - 1))"
 else
-  pinning="the Google Benchmark programs and the page's frames not pinned"
+  pinning="nothing pinned"
 fi
 if [ "$(nice -n -20 nice 2>/dev/null)" = -20 ]; then
   pinned+=(nice -n -20)
@@ -121,14 +130,16 @@ record() {
   fi
 }
 
-# The benchmarks of each group given, one after the other, round after round.
+# The benchmarks of each group given, in slices of each in turn, round after
+# round.
 run_benchmarks() {
-  local program=$1
-  shift
+  local program=$1 slices=$2
+  shift 2
   echo "bench: running $program"
   local groups=() group
   for group in "$@"; do groups+=("--group=$group"); done
-  run "${pinned[@]}" "$build/bench/$program" "${groups[@]}" --rounds="$ROUNDS" --benchmark_min_time=0.1 \
+  run "${pinned[@]}" "$build/bench/$program" "${groups[@]}" --rounds="$ROUNDS" --slices="$slices" \
+    --benchmark_min_time="$SLICE_SECONDS" \
     >>"$measured" 2>"$run_folder/$program.log" ||
     echo "failed $program: exit status $? ($(tail -1 "$run_folder/$program.log"))" >>"$measured"
 }
@@ -139,7 +150,7 @@ xvfb=
 start_xvfb() {
   local screen=$1 number_file=$run_folder/display_$1
   echo "bench: starting Xvfb ($screen)"
-  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$number_file" 2>/dev/null &
+  "${pinned[@]}" Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$number_file" 2>/dev/null &
   xvfb=$!
   started+=("$xvfb")
   # Xvfb writes the number of the display it chose once it takes connections.
@@ -166,7 +177,7 @@ stop_xvfb() {
 # program showed a frame and closed with status 0.
 probed=
 probe_run() {
-  run "$probe" "$@" >"$run_folder/probed" 2>"$run_folder/probe.err"
+  run "${pinned[@]}" "$probe" "$@" >"$run_folder/probed" 2>"$run_folder/probe.err"
   probed=$(cat "$run_folder/probed")
   grep -qx 'exit_status 0' <<<"$probed"
 }
@@ -213,7 +224,7 @@ peak_memory_fullscreen() {
   local round=$1 name=$2 size=$3 class=$4 key=$5 peak=$run_folder/peak
   shift 5
   rm -f "$peak"
-  "$probe" --idle 2 -- /usr/bin/time -q -f %M -o "$peak" "$@" >"$run_folder/probed" 2>"$run_folder/probe.err" &
+  "${pinned[@]}" "$probe" --idle 2 -- /usr/bin/time -q -f %M -o "$peak" "$@" >"$run_folder/probed" 2>"$run_folder/probe.err" &
   local probing=$! window covered= look
   started+=("$probing")
   for look in $(seq 30); do
@@ -268,17 +279,17 @@ fullscreen_viewer() {
 }
 
 measure_table() {
-  run_benchmarks glymr_bench_data BM_load_file_image/real_time,BM_read_64MiB/real_time \
+  run_benchmarks glymr_bench_data "$SLICES" BM_load_file_image/real_time,BM_read_64MiB/real_time \
     BM_directory_iff_16MiB,BM_hyperscan_iff_16MiB,BM_memchr_iff_16MiB BM_directory_wc_1600,BM_memchr_wc_1600
   local frame=BM_draw_scene_sprite/frame:0,BM_draw_scene_sprite/frame:1,BM_lz4_scene/level:0
   frame+=,BM_lz4_scene/level:9,BM_memcpy_64000,BM_draw_overlay
-  run_benchmarks glymr_bench_render "$frame" BM_save_bmp/real_time,BM_write_65078/real_time
-  run_benchmarks glymr_bench_display BM_convert_picture,BM_sdl_blit_index8,BM_memcpy_256000
+  run_benchmarks glymr_bench_render "$SLICES" "$frame" BM_save_bmp/real_time,BM_write_65078/real_time
+  run_benchmarks glymr_bench_display "$SLICES" BM_convert_picture,BM_sdl_blit_index8,BM_memcpy_256000
   local files_written=BM_import_1600_sprites_all_grown/real_time,BM_import_1600_sprites_every_format/real_time
   files_written+=,BM_export_first_1600_sprites_png/real_time
   files_written+=,BM_export_again_1600_sprites_png/real_time,BM_libpng_1600_pictures/real_time
   files_written+=,BM_export_first_1600_sprites_sheet/real_time,BM_export_first_1600_sprites_gif/real_time
-  run_benchmarks glymr_bench_export "$files_written"
+  run_benchmarks glymr_bench_export 1 "$files_written"
 
   echo "bench: one frame of the web page in headless Chromium and the same page session natively, then its keys"
   run "${pinned[@]}" node bench/page_frame.mjs build-web/site "$PWD/$build/bench/glymr_page_frames" "$sample" \
@@ -348,7 +359,7 @@ scan() {
   local round=$1 file=$2 began
   rm -rf "$run_folder/export"
   began=$(date +%s%N)
-  if run "$build/glymr-export" --scan --quiet --out "$run_folder/export" "$run_folder/files/$file" 2>/dev/null; then
+  if run "${pinned[@]}" "$build/glymr-export" --scan --quiet --out "$run_folder/export" "$run_folder/files/$file" 2>/dev/null; then
     record "$round" "scan_$file" "$(awk -v ns=$(($(date +%s%N) - began)) 'BEGIN { print ns / 1e9 }')" ""
   else
     record "$round" "scan_$file" "" "glymr-export --scan $file failed"

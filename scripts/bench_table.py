@@ -235,10 +235,10 @@ def main():
     processor, cores, pinning, load = sys.argv[1:5]
     runs = [Run(Path(folder)) for folder in sys.argv[5:]]
     tables = [table(run) for run in runs]
-    print(f"{processor}, {cores} cores; {pinning}; the whole programs not pinned; {load}.")
-    print("Times are CPU time, wall-clock time for the rows that write files (BM_...real_time) and for the whole")
-    print("programs; spread: the middle half of the rounds' ratios (number of rounds); a spread that reaches over")
-    print("the target is unsteady.")
+    print(f"{processor}, {cores} cores; {pinning}; {load}.")
+    print("Times are CPU time of the thread at work, wall-clock time for the rows that read or write files")
+    print("(BM_.../real_time) and for the whole programs; spread: the middle half of the rounds' ratios (number of")
+    print("rounds); a spread that reaches over the target is unsteady.")
     header = ("figure", "measured", "limit", "limit measured", "ratio", "spread", "target", "result",
               "other ratios (information)")
     for number, rows in enumerate(tables, 1):

@@ -25,6 +25,20 @@ inline constexpr std::array<std::array<std::uint8_t, DIGIT_ROWS>, 10> DIGIT_GLYP
     {0b111, 0b101, 0b111, 0b001, 0b001},
 }};
 
+// Calls put(column, row) for every lit pixel of the glyph of `digit`, its
+// top left corner at (left, top).
+template <typename PutPixel>
+void for_each_glyph_pixel(std::int32_t digit, std::uint32_t left, std::uint32_t top, PutPixel put)
+{
+    const auto& glyph = DIGIT_GLYPHS[static_cast<std::size_t>(digit)];
+    for (std::int32_t r = 0; r < DIGIT_ROWS; ++r) {
+        for (std::int32_t k = 0; k < DIGIT_COLUMNS; ++k) {
+            if ((glyph[static_cast<std::size_t>(r)] >> (DIGIT_COLUMNS - 1 - k) & 1) == 0) continue;
+            put(left + static_cast<std::uint32_t>(k), top + static_cast<std::uint32_t>(r));
+        }
+    }
+}
+
 // Calls put(column, row) for every pixel of `value` written right-aligned:
 // its last digit's left edge at column x, every digit's top at row y, 4
 // columns per digit. Negative values have no pixels. Columns and rows step
@@ -39,13 +53,7 @@ void for_each_number_pixel(std::int32_t x, std::int32_t y, std::int32_t value, P
     auto left = static_cast<std::uint32_t>(x);
     const auto top = static_cast<std::uint32_t>(y);
     do {
-        const auto& glyph = DIGIT_GLYPHS[static_cast<std::size_t>(value % 10)];
-        for (std::int32_t r = 0; r < DIGIT_ROWS; ++r) {
-            for (std::int32_t k = 0; k < DIGIT_COLUMNS; ++k) {
-                if ((glyph[static_cast<std::size_t>(r)] >> (DIGIT_COLUMNS - 1 - k) & 1) == 0) continue;
-                put(left + static_cast<std::uint32_t>(k), top + static_cast<std::uint32_t>(r));
-            }
-        }
+        for_each_glyph_pixel(value % 10, left, top, put);
         value /= 10;
         left -= DIGIT_PITCH;
     } while (value > 0);

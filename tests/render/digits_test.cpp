@@ -70,6 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"colour_0", 317, 0, 98, 0, "98"},
                       NumberCase{"colour_low_8_bits_only", 317, 0, 5, 0x10F, "5"},
                       NumberCase{"wraps_past_the_corner", 318, 198, 8, 15, "8"},
+                      NumberCase{"ends_on_the_last_byte", 253, 200, 8, 15, "8"},
+                      NumberCase{"wraps_to_the_first_byte", 254, 200, 8, 15, "8"},
                       NumberCase{"minus_one", 317, 195, -1, 15, ""}, NumberCase{"minus_five", 317, 195, -5, 15, ""},
                       NumberCase{"minus_ten", 317, 195, -10, 15, ""},
                       NumberCase{"minus_hundred", 317, 195, -100, 15, ""},
