@@ -42,19 +42,51 @@ ROUNDS=15
 MEMORY_ROUNDS=5
 SLICES=10
 SLICE_SECONDS=0.005
+# The viewer's start to first frame and the minimal SDL program's, whose
+# target is close, are each measured this many times a round.
+STARTS=3
 PAGE_FRAMES=3000
 # Keys pressed one at a time on the page for its latency, each a sample.
 PAGE_KEYS=200
+
+# The Google Benchmark programs and the page's frames run on the last two
+# cores when there are more, so that each figure and its limit share them,
+# and first in line for them where the user may ask for that: a busy loop
+# sharing each core made the sprite decoder and the overlay, whose work
+# hangs on the branches they take, 1.7-1.9x slower in CPU time, and LZ4
+# 1.3x, so that their ratio followed the load of the machine. Xvfb and the
+# whole programs, which wait on each other, go where the system puts them,
+# first in line too; the build keeps off the last two cores.
+cores=$(nproc)
+pinned=()
+first_in_line=()
+building=()
+build_jobs=$cores
+if [ "$cores" -gt 2 ]; then
+  pinned=(taskset -c "$((cores - 2)),$((cores - 1))")
+  building=(taskset -c "0-$((cores - 3))")
+  build_jobs=$((cores - 2))
+  pinning="the Google Benchmark programs and the page's frames pinned to cores $((cores - 2)) and $((cores - 1))"
+else
+  pinning="the Google Benchmark programs and the page's frames not pinned"
+fi
+if [ "$(nice -n -20 nice 2>/dev/null)" = -20 ]; then
+  first_in_line=(nice -n -20)
+  pinned+=(nice -n -20)
+  pinning+=" at niceness -20, Xvfb and the whole programs not pinned, at niceness -20"
+else
+  pinning+=" at the user's own niceness (-20 needs root), the whole programs not pinned"
+fi
 
 bash scripts/install_deps.sh bench || exit 1
 build=build-bench
 echo "bench: configuring $build (Release, with the benchmarks)"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DGLYMR_BENCH=ON >/dev/null || exit 1
 echo "bench: compiling"
-cmake --build "$build" -j "$(nproc)" --target glymr glymr-export glymr_samples glymr_bench_data glymr_bench_render \
-  glymr_bench_display glymr_bench_export glymr_minimal_sdl glymr_window_probe glymr_hostile_bench_files \
-  glymr_page_frames >/dev/null || exit 1
-bash scripts/build_web.sh build-web >/dev/null || exit 1
+"${building[@]}" cmake --build "$build" -j "$build_jobs" --target glymr glymr-export glymr_samples glymr_bench_data \
+  glymr_bench_render glymr_bench_display glymr_bench_export glymr_minimal_sdl glymr_window_probe \
+  glymr_hostile_bench_files glymr_page_frames >/dev/null || exit 1
+"${building[@]}" bash scripts/build_web.sh build-web >/dev/null || exit 1
 if [ ! -d tests/web/node_modules/puppeteer-core ]; then
   echo "bench: installing the browser test's Node packages (npm ci)"
   npm ci --prefix tests/web --no-audit --no-fund --loglevel=error || exit 1
@@ -92,28 +124,6 @@ run() {
   return "$status"
 }
 
-# Everything measured here (the Google Benchmark programs, the page's frames,
-# Xvfb and the whole programs) runs on the last two cores when there are
-# more, so that each figure and its limit share them, away from whatever
-# else the machine runs on the others, and first in line for them where the
-# user may ask for that: a busy loop sharing each core made the sprite
-# decoder and the overlay, whose work hangs on the branches they take,
-# 1.7-1.9x slower in CPU time, and LZ4 1.3x, so that their ratio followed
-# the load of the machine.
-cores=$(nproc)
-pinned=()
-if [ "$cores" -gt 2 ]; then
-  pinned=(taskset -c "$((cores - 2)),$((cores - 1))")
-  pinning="everything measured pinned to cores $((cores - 2)) and $((cores - 1))"
-else
-  pinning="nothing pinned"
-fi
-if [ "$(nice -n -20 nice 2>/dev/null)" = -20 ]; then
-  pinned+=(nice -n -20)
-  pinning+=" at niceness -20"
-else
-  pinning+=" at the user's own niceness (-20 needs root)"
-fi
 processor=$(lscpu | awk -F: '/^Model name/ { sub(/^ +/, "", $2); print $2; exit }')
 probe=$build/bench/glymr_window_probe
 minimal=$build/bench/glymr_minimal_sdl
@@ -130,18 +140,37 @@ record() {
   fi
 }
 
+# The time the last two cores have spent at work and the time the
+# hypervisor took from them, both in seconds since the system started.
+core_seconds() {
+  awk -v ticks="$(getconf CLK_TCK)" -v a="cpu$((cores - 2))" -v b="cpu$((cores - 1))" '
+    $1 == a || $1 == b { busy += $2 + $3 + $4 + $7 + $8; steal += $9 }
+    END { printf "%.2f %.2f\n", busy / ticks, steal / ticks }' /proc/stat
+}
+
 # The benchmarks of each group given, in slices of each in turn, round after
-# round.
+# round. Records "shared PROGRAM SECONDS OTHERS STEAL" when the program runs
+# pinned: how long it ran, how much of the two cores' time other processes
+# took meanwhile and how much the hypervisor took, in seconds.
 run_benchmarks() {
   local program=$1 slices=$2
   shift 2
   echo "bench: running $program"
-  local groups=() group
+  local groups=() group before after began own=$run_folder/$program.cpu
   for group in "$@"; do groups+=("--group=$group"); done
-  run "${pinned[@]}" "$build/bench/$program" "${groups[@]}" --rounds="$ROUNDS" --slices="$slices" \
-    --benchmark_min_time="$SLICE_SECONDS" \
+  before=$(core_seconds)
+  began=$(date +%s%N)
+  run "${pinned[@]}" /usr/bin/time -q -f '%U %S' -o "$own" "$build/bench/$program" "${groups[@]}" \
+    --rounds="$ROUNDS" --slices="$slices" --benchmark_min_time="$SLICE_SECONDS" \
     >>"$measured" 2>"$run_folder/$program.log" ||
     echo "failed $program: exit status $? ($(tail -1 "$run_folder/$program.log"))" >>"$measured"
+  after=$(core_seconds)
+  if [ "$cores" -gt 2 ] && [ -s "$own" ]; then
+    awk -v program="$program" -v ns=$(($(date +%s%N) - began)) -v before="$before" -v after="$after" '
+      { split(before, b, " "); split(after, a, " ")
+        printf "shared %s %.3f %.3f %.3f\n", program, ns / 1e9, a[1] - b[1] - $1 - $2, a[2] - b[2] }' "$own" \
+      >>"$measured"
+  fi
 }
 
 # A private X server with a screen of the given size, until stop_xvfb;
@@ -150,7 +179,7 @@ xvfb=
 start_xvfb() {
   local screen=$1 number_file=$run_folder/display_$1
   echo "bench: starting Xvfb ($screen)"
-  "${pinned[@]}" Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$number_file" 2>/dev/null &
+  "${first_in_line[@]}" Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$number_file" 2>/dev/null &
   xvfb=$!
   started+=("$xvfb")
   # Xvfb writes the number of the display it chose once it takes connections.
@@ -177,7 +206,7 @@ stop_xvfb() {
 # program showed a frame and closed with status 0.
 probed=
 probe_run() {
-  run "${pinned[@]}" "$probe" "$@" >"$run_folder/probed" 2>"$run_folder/probe.err"
+  run "${first_in_line[@]}" "$probe" "$@" >"$run_folder/probed" 2>"$run_folder/probe.err"
   probed=$(cat "$run_folder/probed")
   grep -qx 'exit_status 0' <<<"$probed"
 }
@@ -224,7 +253,8 @@ peak_memory_fullscreen() {
   local round=$1 name=$2 size=$3 class=$4 key=$5 peak=$run_folder/peak
   shift 5
   rm -f "$peak"
-  "${pinned[@]}" "$probe" --idle 2 -- /usr/bin/time -q -f %M -o "$peak" "$@" >"$run_folder/probed" 2>"$run_folder/probe.err" &
+  "${first_in_line[@]}" "$probe" --idle 2 -- /usr/bin/time -q -f %M -o "$peak" "$@" >"$run_folder/probed" \
+    2>"$run_folder/probe.err" &
   local probing=$! window covered= look
   started+=("$probing")
   for look in $(seq 30); do
@@ -249,16 +279,21 @@ peak_memory_fullscreen() {
   fi
 }
 
-# Measures the two sides of a pair for `round`: each is a function given
-# the round; the one measured first turns round by round.
+# Measures the two sides of a pair for `round`, `times` times each (once
+# unless given), in turn: each side is a function given the round; the one
+# measured first turns time by time and round by round. The table takes the
+# mean of a side's times in a round as its value for the round.
 in_turn() {
-  local round=$1 first=$2 second=$3
-  if [ $((round % 2)) -eq 1 ]; then
-    first=$3
-    second=$2
-  fi
-  "$first" "$round"
-  "$second" "$round"
+  local round=$1 first=$2 second=$3 times=${4:-1} time
+  for time in $(seq 0 $((times - 1))); do
+    if [ $(((round + time) % 2)) -eq 1 ]; then
+      "$second" "$round"
+      "$first" "$round"
+    else
+      "$first" "$round"
+      "$second" "$round"
+    fi
+  done
 }
 
 start_minimal() { first_frame "$1" start_minimal "$minimal"; }
@@ -311,7 +346,7 @@ measure_table() {
   # window opens at 1280x960 and the sharp scaling enlarges into 1280x800.
   if start_xvfb 1280x1024; then
     echo "bench: start to first frame and peak memory, the viewer and the minimal SDL program in turn"
-    for round in $(seq 0 $((ROUNDS - 1))); do in_turn "$round" start_minimal start_viewer; done
+    for round in $(seq 0 $((ROUNDS - 1))); do in_turn "$round" start_minimal start_viewer "$STARTS"; done
     for round in $(seq 0 $((MEMORY_ROUNDS - 1))); do in_turn "$round" peak_minimal peak_viewer; done
 
     # Files whose tables or rows point back into themselves, each against the
@@ -359,7 +394,8 @@ scan() {
   local round=$1 file=$2 began
   rm -rf "$run_folder/export"
   began=$(date +%s%N)
-  if run "${pinned[@]}" "$build/glymr-export" --scan --quiet --out "$run_folder/export" "$run_folder/files/$file" 2>/dev/null; then
+  if run "${first_in_line[@]}" "$build/glymr-export" --scan --quiet --out "$run_folder/export" \
+    "$run_folder/files/$file" 2>/dev/null; then
     record "$round" "scan_$file" "$(awk -v ns=$(($(date +%s%N) - began)) 'BEGIN { print ns / 1e9 }')" ""
   else
     record "$round" "scan_$file" "" "glymr-export --scan $file failed"

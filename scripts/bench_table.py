@@ -5,10 +5,14 @@ folder per run of the table:
     bench_table.py PROCESSOR CORES PINNING LOAD RUN_FOLDER [RUN_FOLDER...]
 
 Each folder holds measured.txt, lines of "measured ROUND NAME VALUE" (a
-time in seconds, a size in bytes or a share of a processor in per cent)
-and "failed NAME: WHY", and sample_bytes. A figure and its limit measured in
-the same round make one ratio; a row shows the median of its rounds' ratios
-and their spread, the middle half of them. A row is met when the whole
+time in seconds, a size in bytes or a share of a processor in per cent),
+"failed NAME: WHY" and "shared PROGRAM SECONDS OTHERS STEAL" (how long a
+pinned benchmark program ran, and how many seconds of its two cores' time
+other processes and the hypervisor took meanwhile), and sample_bytes. A name
+measured more than once in a round has the mean of those values for the
+round. A figure and its limit measured in the same round make one ratio; a
+row shows the median of its rounds' ratios and their spread, the middle
+half of them. A row is met when the whole
 spread is within its target, missed when the whole spread is beyond it,
 and unsteady when the spread reaches over it. With more than one folder,
 every table is printed, then each row's range of medians and its results.
@@ -21,20 +25,27 @@ MIB = 1024 * 1024
 
 
 class Run:
-    """The measurements of one run of the table: values[name][round]."""
+    """The measurements of one run of the table: values[name][round], the mean of what was measured."""
 
     def __init__(self, folder):
-        self.values = {}
         self.failures = {}
+        self.shared = []
+        measured = {}
         for line in (folder / "measured.txt").read_text().splitlines():
             kind, _, rest = line.partition(" ")
             if kind == "measured":
                 parts = rest.split()
                 if len(parts) == 3:
-                    self.values.setdefault(parts[1], {})[int(parts[0])] = float(parts[2])
+                    measured.setdefault(parts[1], {}).setdefault(int(parts[0]), []).append(float(parts[2]))
+            elif kind == "shared":
+                parts = rest.split()
+                if len(parts) == 4:
+                    self.shared.append(tuple(float(part) for part in parts[1:]))
             elif kind == "failed":
                 name, _, why = rest.partition(": ")
                 self.failures.setdefault(name, why)
+        self.values = {name: {r: statistics.fmean(values) for r, values in rounds.items()}
+                       for name, rounds in measured.items()}
         self.sample_bytes = float((folder / "sample_bytes").read_text().split()[0])
 
     def paired(self, *names):
@@ -222,6 +233,18 @@ def table(run):
     ]
 
 
+def sharing(run):
+    """What else the pinned cores did while the benchmark programs ran."""
+    if not run.shared:
+        return None
+    seconds = sum(s for s, _, _ in run.shared)
+    others = sum(o for _, o, _ in run.shared)
+    steal = sum(t for _, _, t in run.shared)
+    return (f"While the benchmark programs ran ({seconds:.0f} s), other processes took "
+            f"{100 * others / (2 * seconds):.0f} % of the two pinned cores' time, the hypervisor "
+            f"{100 * steal / (2 * seconds):.1f} %.")
+
+
 def print_markdown(header, lines):
     widths = [max(len(str(line[i])) for line in lines + [header]) for i in range(len(header))]
     show = lambda line: "| " + " | ".join(str(cell).ljust(width) for cell, width in zip(line, widths)) + " |"
@@ -245,6 +268,9 @@ def main():
         print()
         if len(tables) > 1:
             print(f"Table {number} of {len(tables)}:")
+            print()
+        if sharing(runs[number - 1]):
+            print(sharing(runs[number - 1]))
             print()
         print_markdown(header, [[row.figure, *row.cells] for row in rows])
     if len(tables) > 1:
