@@ -2,8 +2,8 @@
 // its benchmarks as Google Benchmark does. Given groups, it measures the
 // benchmarks of each group in turn, round after round, and within a round
 // in short slices, each member one slice after the other, again and again:
-// a figure and the limit it is held to are then measured within a few
-// milliseconds of each other all through the round, so that a burst of load
+// a figure and the limit it is held to are then measured within some tens
+// of milliseconds of each other all through the round, so that a burst of load
 // on a busy machine, or another process taking the core for a while, meets
 // both sides of their ratio rather than one side's slices only.
 //
