@@ -13,6 +13,16 @@ import {
   write_scratch_file,
 } from './harness.mjs';
 
+// The file open at laptop size, the viewer shown (x) with the grid beside it.
+async function viewing(file) {
+  const page = await open_page();
+  await page.setViewport({ width: 1366, height: 768 });
+  await open_file(page, file);
+  await page.focus('#screen');
+  await type_keys(page, ['x']);
+  return page;
+}
+
 async function status_changes(page, act) {
   const before = await page.$eval('#status', (line) => line.textContent);
   await act();
@@ -21,11 +31,7 @@ async function status_changes(page, act) {
 
 test('a cell clicked, or Enter on the one the arrows pick, puts the viewer on the sprite . and , reach', async () => {
   const file = sample('FIGHTER.WC1');
-  const page = await open_page();
-  await page.setViewport({ width: 1366, height: 768 });
-  await open_file(page, file);
-  await page.focus('#screen');
-  await type_keys(page, ['x']);
+  const page = await viewing(file);
   await page.waitForSelector('#grid .cell[data-number="7"]');
   await status_changes(page, () => page.click('#grid .cell[data-number="7"]'));
   let native = native_run(file, ['x', ...Array(6).fill('.')].map((key) => `${key}\t0\t0\t0`));
@@ -77,11 +83,7 @@ for (const c of MANY) {
 
 test('with the scan ticked the records glymr-export --scan finds follow, marked, each clicked as the byte steps reach it', async () => {
   const file = sample('FIGHTER.WC1');
-  const page = await open_page();
-  await page.setViewport({ width: 1366, height: 768 });
-  await open_file(page, file);
-  await page.focus('#screen');
-  await type_keys(page, ['x']);
+  const page = await viewing(file);
   await page.waitForSelector('#grid .cell');
   const native = native_export(file, ['--scan']);
   const rows = JSON.parse(fs.readFileSync(path.join(native.out, 'manifest.json'), 'utf8'));
