@@ -7,8 +7,25 @@
 const factory = import('./glymr-core.js').then((loaded) => loaded.default);
 const compiled = WebAssembly.compileStreaming(fetch('glymr-core.wasm'));
 
+const decoder = new TextDecoder();
+
+// The module's functions by name. One that takes only numbers and gives a
+// text is called straight and its text read up to the terminating zero,
+// without cwrap's conversions, which build their helpers anew every call:
+// the viewer reads several texts a frame.
 function bind(core) {
-  const fn = (name, result, args) => core.cwrap(name, result, args);
+  const fn = (name, result, args) => {
+    if (result !== 'string' || args.includes('string')) return core.cwrap(name, result, args);
+    // Looked up each call: the first replaces emscripten's stand-in with the function itself.
+    const export_name = `_${name}`;
+    return (...values) => {
+      const start = core[export_name](...values) >>> 0;
+      const heap = core.HEAPU8;
+      const end = start === 0 ? 0 : heap.indexOf(0, start);
+      // Most notes are empty, and the decoder's call costs more than its work.
+      return end > start ? decoder.decode(heap.subarray(start, end)) : '';
+    };
+  };
   return {
     core,
     FS: core.FS,

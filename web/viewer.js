@@ -1,7 +1,6 @@
 // The viewer on the page: its picture on the canvas, its status line, and
 // the keys it takes while the picture has the focus. Buttons hand it the
 // same keys, so that whatever reaches it, it does what the program does.
-import { bytes_at } from './core.js';
 
 export const SCREEN_WIDTH = 320;
 export const SCREEN_HEIGHT = 200;
@@ -38,7 +37,10 @@ export function make_viewer(page, { closed, started, shown }) {
   const screen = element('screen');
   const context = screen.getContext('2d', { alpha: false });
   const console_box = element('console');
-  const status_line = element('status');
+  // The status line's one text node, whose words change with nearly every
+  // frame: rewritten in place rather than replaced through textContent.
+  const status_words = element('status').appendChild(document.createTextNode(''));
+  const start_prompt = element('start-prompt');
   // The note beside the status line stays up for a while, through later
   // frames without a note of their own too.
   const status = { text: '', note: '', timer: 0 };
@@ -77,13 +79,15 @@ export function make_viewer(page, { closed, started, shown }) {
   // The picture through the colours the display widened, as the window
   // shows it: the module converts it, and the canvas copies it straight
   // out of the module's memory, through one ImageData over the frame for as
-  // long as the memory is not moved by growing.
+  // long as the frame stays where it is and the memory is not moved by
+  // growing (a view of the memory is made only then, not every frame).
   function draw() {
     const glymr = page.glymr;
-    const pixels = bytes_at(glymr, glymr.frame(page.session), SCREEN_PIXELS * 4);
+    const address = glymr.frame(page.session) >>> 0;
     const painted = taken();
-    if (painted.frame?.data.buffer !== pixels.buffer || painted.frame.data.byteOffset !== pixels.byteOffset)
-      painted.frame = new ImageData(new Uint8ClampedArray(pixels.buffer, pixels.byteOffset, pixels.length),
+    const memory = glymr.core.HEAPU8.buffer;
+    if (painted.frame?.data.buffer !== memory || painted.frame.data.byteOffset !== address)
+      painted.frame = new ImageData(new Uint8ClampedArray(memory, address, SCREEN_PIXELS * 4),
                                     SCREEN_WIDTH, SCREEN_HEIGHT);
     context.putImageData(painted.frame, 0, 0);
     show_status(glymr.status_text(page.session), glymr.status_note(page.session));
@@ -102,7 +106,7 @@ export function make_viewer(page, { closed, started, shown }) {
       }, page.glymr.note_milliseconds());
     }
     const line = status.note ? `${status.text} | ${status.note}` : status.text;
-    if (status_line.textContent !== line) status_line.textContent = line;
+    if (status_words.data !== line) status_words.data = line;
   }
 
   function end_note() {
@@ -152,8 +156,8 @@ export function make_viewer(page, { closed, started, shown }) {
       closed();
     } else if (page.glymr.viewing(page.session)) {
       draw();
-      if (!element('start-prompt').hidden) {
-        element('start-prompt').hidden = true;
+      if (!start_prompt.hidden) {
+        start_prompt.hidden = true;
         started();
       }
     }
@@ -163,10 +167,10 @@ export function make_viewer(page, { closed, started, shown }) {
   // not one the viewer takes.
   function press(key, { ctrl = false, alt = false, meta = false } = {}) {
     if (!page.session) return false;
-    const flags = [ctrl, alt, meta].map((held) => (held ? 1 : 0));
-    const result = page.glymr.key(page.session, key, ...flags);
+    const [ctrl_flag, alt_flag, meta_flag] = [Number(ctrl), Number(alt), Number(meta)];
+    const result = page.glymr.key(page.session, key, ctrl_flag, alt_flag, meta_flag);
     if (result === NOT_A_VIEWER_KEY) return false;
-    page.handed.push([key, ...flags].join('\t'));
+    page.handed.push(`${key}\t${ctrl_flag}\t${alt_flag}\t${meta_flag}`);
     after_step(result);
     ++page.keys_handled;
     return true;
@@ -253,9 +257,9 @@ export function make_viewer(page, { closed, started, shown }) {
   // A new file: a black picture and no status until the viewer starts.
   function reset() {
     end_note();
-    status_line.textContent = '';
+    status_words.data = '';
     context.fillRect(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
-    element('start-prompt').hidden = false;
+    start_prompt.hidden = false;
     palette_shown = null;
     show_palette('');
   }
