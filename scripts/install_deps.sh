@@ -9,7 +9,7 @@ set -euo pipefail
 
 profile=${1:-run}
 
-run_packages=(cmake make g++ pkg-config libsdl2-dev libsdl2-image-dev libx11-dev libpng-dev libgif-dev nlohmann-json3-dev)
+run_packages=(cmake make g++ pkg-config libsdl2-dev libsdl2-image-dev libx11-dev libpng-dev libdeflate-dev libgif-dev nlohmann-json3-dev)
 web_packages=(cmake make emscripten nlohmann-json3-dev python3)
 # The browser test: a real Chromium, driven from Node. The import tests edit
 # pictures with ImageMagick and Pillow, as modders do, and write LBM pictures

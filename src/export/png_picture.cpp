@@ -1,9 +1,11 @@
 #include "export/png_picture.h"
 
+#include <libdeflate.h>
 #include <png.h>
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -15,6 +17,18 @@ namespace glymr {
 namespace {
 
 constexpr int PALETTE_ENTRIES = 256;
+
+// zlib's default level, which libpng deflates every picture at.
+constexpr int WHOLE_PICTURE_LEVEL = 6;
+
+// The IDAT chunks of a picture deflated in one piece, each at most this long.
+constexpr std::size_t IDAT_PIECE = std::size_t{1} << 20;
+
+// A picture's rows deflated in one piece.
+struct DeflatedRows {
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t size = 0;
+};
 
 // Everything the encoding needs, prepared before libpng runs: libpng
 // reports errors by a long jump, which must not skip any destructor.
@@ -31,6 +45,9 @@ struct PngJob {
     std::array<std::uint8_t, GRAB_CHUNK_BYTES> grab{};
     png_unknown_chunk grab_chunk{};
     std::uint8_t* row = nullptr;  // room for one output row
+    // The picture's rows deflated in one piece already, or nothing: then
+    // libpng deflates them a row at a time.
+    const DeflatedRows* deflated = nullptr;
 };
 
 // The failure is reported as a failed write of the file; libpng's own text
@@ -48,13 +65,57 @@ void write_png_bytes(png_structp png, png_bytep bytes, png_size_t count)
 // The file is flushed when it is committed.
 void flush_png_bytes(png_structp) {}
 
-void fill_row(const PngJob& job, std::int32_t y)
+void fill_row(const PngJob& job, std::int32_t y, std::uint8_t* out)
 {
     if (job.rgba)
-        scaled_rgba_row(*job.picture, y, job.scale, *job.wide, job.row);
+        scaled_rgba_row(*job.picture, y, job.scale, *job.wide, out);
     else
         scaled_index_row(*job.picture, y, job.scale, static_cast<std::uint8_t>(std::max(job.transparency.index, 0)),
-                         job.row);
+                         out);
+}
+
+// The rows as they go into the PNG stream, each behind its filter byte:
+// none, as libpng chooses for indexed pictures, and for RGBA here too.
+// Every byte is written, so none is cleared first.
+std::unique_ptr<std::uint8_t[]> filtered_rows(const PngJob& job, std::size_t row_bytes, std::size_t size)
+{
+    auto rows = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+    std::uint8_t* out = rows.get();
+    for (std::int32_t y = 0; y < job.picture->height; ++y) {
+        out[0] = PNG_FILTER_VALUE_NONE;
+        fill_row(job, y, out + 1);
+        const std::uint8_t* first = out;
+        out += row_bytes + 1;
+        for (std::int32_t copy = 1; copy < job.scale; ++copy, out += row_bytes + 1)
+            std::copy(first, first + row_bytes + 1, out);
+    }
+    return rows;
+}
+
+// libdeflate deflates a whole buffer at once: faster than zlib at the same
+// level, the stream within a few per cent of zlib's length either way. Only
+// the bound's first bytes are ever written, so the rest of it is never
+// touched.
+DeflatedRows deflate_whole(const PngJob& job, std::size_t row_bytes)
+{
+    const std::size_t size = static_cast<std::size_t>(job.picture->height) * static_cast<std::size_t>(job.scale) *
+                             (row_bytes + 1);
+    const std::unique_ptr<std::uint8_t[]> rows = filtered_rows(job, row_bytes, size);
+    const std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
+        libdeflate_alloc_compressor(WHOLE_PICTURE_LEVEL), libdeflate_free_compressor);
+    if (compressor == nullptr) throw std::bad_alloc();
+    const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), size);
+    DeflatedRows deflated{std::make_unique_for_overwrite<std::uint8_t[]>(bound), 0};
+    deflated.size = libdeflate_zlib_compress(compressor.get(), rows.get(), size, deflated.bytes.get(), bound);
+    return deflated;
+}
+
+void write_deflated_rows(png_structp png, const DeflatedRows& deflated)
+{
+    for (std::size_t at = 0; at < deflated.size; at += IDAT_PIECE)
+        png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), deflated.bytes.get() + at,
+                        std::min(IDAT_PIECE, deflated.size - at));
+    png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
 }
 
 // Only plain data lives in this frame, so a long jump out of libpng leaves
@@ -90,27 +151,23 @@ bool encode_png(const PngJob& job)
     // Written with the chunks before the pixels, behind any palette.
     if (job.has_origin) png_set_unknown_chunks(png, info, &job.grab_chunk, 1);
     png_write_info(png, info);
-    for (std::int32_t y = 0; y < job.picture->height; ++y) {
-        fill_row(job, y);
-        for (std::int32_t copy = 0; copy < job.scale; ++copy) png_write_row(png, job.row);
+    if (job.deflated != nullptr) {
+        write_deflated_rows(png, *job.deflated);
+    } else {
+        for (std::int32_t y = 0; y < job.picture->height; ++y) {
+            fill_row(job, y, job.row);
+            for (std::int32_t copy = 0; copy < job.scale; ++copy) png_write_row(png, job.row);
+        }
+        png_write_end(png, info);
     }
-    png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return true;
 }
 
-}  // namespace
-
-OutputStatus write_png_file(const std::filesystem::path& path, const SpritePicture& picture, const WideColours& palette,
-                            std::int32_t scale, std::optional<PictureOrigin> origin, SaveMode mode,
-                            FolderLink folder_link)
-{
-    return write_png_file(path, picture, choose_transparency(picture), palette, scale, origin, mode, folder_link);
-}
-
-OutputStatus write_png_file(const std::filesystem::path& path, const SpritePicture& picture,
-                            const Transparency& transparency, const WideColours& palette, std::int32_t scale,
-                            std::optional<PictureOrigin> origin, SaveMode mode, FolderLink folder_link)
+// `whole`: the rows deflated in one piece before the file is opened.
+OutputStatus write_png(const std::filesystem::path& path, const SpritePicture& picture,
+                       const Transparency& transparency, const WideColours& palette, std::int32_t scale,
+                       std::optional<PictureOrigin> origin, bool whole, SaveMode mode, FolderLink folder_link)
 {
     PngJob job;
     job.picture = &picture;
@@ -134,6 +191,11 @@ OutputStatus write_png_file(const std::filesystem::path& path, const SpritePictu
     std::vector<std::uint8_t> row(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(scale) *
                                   (job.rgba ? RGBA_BYTES : 1));
     job.row = row.data();
+    DeflatedRows deflated;
+    if (whole) {
+        deflated = deflate_whole(job, row.size());
+        job.deflated = &deflated;
+    }
 
     OutputFile file(path, mode, Durability::ordinary, folder_link);
     if (!file.status().ok()) return file.status();
@@ -143,6 +205,22 @@ OutputStatus write_png_file(const std::filesystem::path& path, const SpritePictu
     // same failure as anywhere else in the program.
     if (file.status().ok()) throw std::bad_alloc();
     return file.commit();
+}
+
+}  // namespace
+
+OutputStatus write_png_file(const std::filesystem::path& path, const SpritePicture& picture, const WideColours& palette,
+                            std::int32_t scale, std::optional<PictureOrigin> origin, SaveMode mode,
+                            FolderLink folder_link)
+{
+    return write_png(path, picture, choose_transparency(picture), palette, scale, origin, false, mode, folder_link);
+}
+
+OutputStatus write_whole_png_file(const std::filesystem::path& path, const SpritePicture& picture,
+                                  const Transparency& transparency, const WideColours& palette, SaveMode mode,
+                                  FolderLink folder_link)
+{
+    return write_png(path, picture, transparency, palette, 1, std::nullopt, true, mode, folder_link);
 }
 
 int write_png_picture(const std::filesystem::path& path, const SpritePicture& picture, const WideColours& palette,

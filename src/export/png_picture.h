@@ -22,12 +22,14 @@ OutputStatus write_png_file(const std::filesystem::path& path, const SpritePictu
                             std::int32_t scale, std::optional<PictureOrigin> origin, SaveMode mode,
                             FolderLink folder_link = FolderLink::followed);
 
-// The same for a picture whose transparency, what choose_transparency says
-// of it, is known already: the sheet needs it too and has millions of pixels.
-OutputStatus write_png_file(const std::filesystem::path& path, const SpritePicture& picture,
-                            const Transparency& transparency, const WideColours& palette, std::int32_t scale,
-                            std::optional<PictureOrigin> origin, SaveMode mode,
-                            FolderLink folder_link = FolderLink::followed);
+// The same, unenlarged and with no origin, for a picture of millions of
+// pixels such as the sheet: its transparency, what choose_transparency says
+// of it, known already, and its rows deflated in one piece, which takes
+// about 0.6x zlib's time at the same level. The bytes are not those a row
+// at a time would give; the pixels are.
+OutputStatus write_whole_png_file(const std::filesystem::path& path, const SpritePicture& picture,
+                                  const Transparency& transparency, const WideColours& palette, SaveMode mode,
+                                  FolderLink folder_link = FolderLink::followed);
 
 // The same, 0 or -1 after printing why not.
 int write_png_picture(const std::filesystem::path& path, const SpritePicture& picture, const WideColours& palette,

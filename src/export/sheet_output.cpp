@@ -47,8 +47,7 @@ int write_sheet_files(const std::string& file, const std::filesystem::path& fold
     // frame list gives each cell's.
     const std::filesystem::path path = folder / name;
     if (report_output(path,
-                      write_png_file(path, sheet, transparency, palette, 1, std::nullopt, mode,
-                                     output_folder_link(options)),
+                      write_whole_png_file(path, sheet, transparency, palette, mode, output_folder_link(options)),
                       errors) != 0)
         return -1;
     written.picture = true;
