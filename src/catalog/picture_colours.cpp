@@ -29,16 +29,23 @@ Transparency choose_transparency(const SpritePicture& picture)
 void scaled_index_row(const SpritePicture& picture, std::int32_t y, std::int32_t scale, std::uint8_t undrawn,
                       std::uint8_t* out)
 {
-    const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width);
+    // The width is read once, as a store through `out` could change it as
+    // far as the compiler knows.
+    const std::int32_t width = picture.width;
+    const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
     const std::uint8_t* pixels = picture.pixels.data() + row;
     const std::uint8_t* drawn = picture.drawn.data() + row;
     // Most pictures are written at their own size: one pixel a byte, a
-    // select the compiler makes many bytes wide.
+    // select the compiler makes many bytes wide, which it does only when
+    // every pixel's index is read, drawn or not.
     if (scale == 1) {
-        for (std::int32_t x = 0; x < picture.width; ++x) out[x] = drawn[x] ? pixels[x] : undrawn;
+        for (std::int32_t x = 0; x < width; ++x) {
+            const std::uint8_t index = pixels[x];
+            out[x] = drawn[x] ? index : undrawn;
+        }
         return;
     }
-    for (std::int32_t x = 0; x < picture.width; ++x) {
+    for (std::int32_t x = 0; x < width; ++x) {
         std::memset(out, drawn[x] ? pixels[x] : undrawn, static_cast<std::size_t>(scale));
         out += scale;
     }
