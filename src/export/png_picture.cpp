@@ -74,8 +74,8 @@ void fill_row(const PngJob& job, std::int32_t y, std::uint8_t* out)
                          out);
 }
 
-// The rows as they go into the PNG stream, each behind its filter byte:
-// none, as libpng chooses for indexed pictures, and for RGBA here too.
+// The rows of an indexed picture as they go into the PNG stream, each
+// behind its filter byte: none, as libpng chooses for indexed pictures.
 // Every byte is written, so none is cleared first.
 std::unique_ptr<std::uint8_t[]> filtered_rows(const PngJob& job, std::size_t row_bytes, std::size_t size)
 {
@@ -164,7 +164,8 @@ bool encode_png(const PngJob& job)
     return true;
 }
 
-// `whole`: the rows deflated in one piece before the file is opened.
+// `whole`: an indexed picture's rows deflated in one piece before the file
+// is opened. RGBA rows are left to libpng, which filters them.
 OutputStatus write_png(const std::filesystem::path& path, const SpritePicture& picture,
                        const Transparency& transparency, const WideColours& palette, std::int32_t scale,
                        std::optional<PictureOrigin> origin, bool whole, SaveMode mode, FolderLink folder_link)
@@ -192,7 +193,7 @@ OutputStatus write_png(const std::filesystem::path& path, const SpritePicture& p
                                   (job.rgba ? RGBA_BYTES : 1));
     job.row = row.data();
     DeflatedRows deflated;
-    if (whole) {
+    if (whole && !job.rgba) {
         deflated = deflate_whole(job, row.size());
         job.deflated = &deflated;
     }

@@ -24,9 +24,9 @@ OutputStatus write_png_file(const std::filesystem::path& path, const SpritePictu
 
 // The same, unenlarged and with no origin, for a picture of millions of
 // pixels such as the sheet: its transparency, what choose_transparency says
-// of it, known already, and its rows deflated in one piece, which takes
-// about 0.6x zlib's time at the same level. The bytes are not those a row
-// at a time would give; the pixels are.
+// of it, known already, and an indexed picture's rows deflated in one
+// piece, in about 0.6x zlib's time at the same level. The bytes are not
+// those a row at a time would give; the pixels are.
 OutputStatus write_whole_png_file(const std::filesystem::path& path, const SpritePicture& picture,
                                   const Transparency& transparency, const WideColours& palette, SaveMode mode,
                                   FolderLink folder_link = FolderLink::followed);
