@@ -13,10 +13,27 @@ Transparency choose_transparency(const SpritePicture& picture)
     std::array<bool, 512> marked{};
     const std::uint8_t* pixels = picture.pixels.data();
     const std::uint8_t* drawn = picture.drawn.data();
-    for (std::size_t i = 0; i < picture.pixels.size(); ++i)
-        marked[std::size_t{pixels[i]} | std::size_t{drawn[i] == 0} << 8] = true;
+    const std::size_t count = picture.pixels.size();
+    // Most of a sheet is undrawn: a block with nothing drawn only says that
+    // transparency is needed, read many bytes at once.
+    constexpr std::size_t BLOCK = 16;
+    bool undrawn_block = false;
+    std::size_t i = 0;
+    for (; i + BLOCK <= count; i += BLOCK) {
+        std::array<std::uint64_t, BLOCK / sizeof(std::uint64_t)> words;
+        std::memcpy(words.data(), drawn + i, BLOCK);
+        std::uint64_t any_drawn = 0;
+        for (const std::uint64_t word : words) any_drawn |= word;
+        if (any_drawn == 0) {
+            undrawn_block = true;
+            continue;
+        }
+        for (std::size_t j = i; j < i + BLOCK; ++j)
+            marked[std::size_t{pixels[j]} | std::size_t{drawn[j] == 0} << 8] = true;
+    }
+    for (; i < count; ++i) marked[std::size_t{pixels[i]} | std::size_t{drawn[i] == 0} << 8] = true;
     Transparency transparency;
-    transparency.needed = std::find(marked.begin() + 256, marked.end(), true) != marked.end();
+    transparency.needed = undrawn_block || std::find(marked.begin() + 256, marked.end(), true) != marked.end();
     for (int index = 0; index < 256; ++index) {
         if (!marked[static_cast<std::size_t>(index)]) {
             transparency.index = index;

@@ -164,6 +164,13 @@ TEST(PictureColours, TransparencyIsTheLowestIndexNoDrawnPixelUses)
     for (int i = 0; i < 256; ++i) every[static_cast<std::size_t>(i)] = i;
     std::vector<int> every_and_undrawn = every;
     every_and_undrawn.push_back(NOT_DRAWN);
+    // Long runs: a stretch of many undrawn pixels is passed over as a block,
+    // which must still see the drawn pixels around it.
+    std::vector<int> undrawn_run(200, NOT_DRAWN);
+    undrawn_run.front() = 0;
+    undrawn_run[130] = 1;
+    std::vector<int> drawn_run(200, 0);
+    drawn_run[130] = 1;
     struct Case {
         const char* name;
         std::vector<int> row;
@@ -178,6 +185,8 @@ TEST(PictureColours, TransparencyIsTheLowestIndexNoDrawnPixelUses)
         {"nothing drawn", {NOT_DRAWN, NOT_DRAWN}, 7, true, 0},
         {"every index drawn", every, 0, false, -1},
         {"every index and one undrawn", every_and_undrawn, 0, true, -1},
+        {"long undrawn runs around drawn pixels", undrawn_run, 1, true, 2},
+        {"a long drawn run", drawn_run, 0, false, 2},
     };
     for (const Case& c : cases) {
         const Transparency transparency = choose_transparency(row_picture(c.row, c.kept));
