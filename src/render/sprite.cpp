@@ -63,7 +63,16 @@ public:
     {
         if (!show_frame_ || h.right + h.left > BOX_MAX_SPAN_X || h.top + h.bottom > BOX_MAX_SPAN_Y) return;
         const std::int32_t width = h.left + h.right + 1;
-        for (std::int32_t y = -h.top; y <= h.bottom; ++y) fill(-h.left, y, BOX_COLOUR, width);
+        if (width == SCREEN_WIDTH) {
+            // Lines as wide as the screen touch end to end: the box is one
+            // stretch, stored by the library in its widest moves.
+            store_wrapped(-h.left, -h.top, width * (h.top + h.bottom + 1),
+                          [](std::uint8_t* to, std::int32_t, std::int32_t n) {
+                              std::memset(to, BOX_COLOUR, static_cast<std::size_t>(n));
+                          });
+        } else {
+            for (std::int32_t y = -h.top; y <= h.bottom; ++y) fill(-h.left, y, BOX_COLOUR, width);
+        }
         // The frame runs one pixel outside the box; its corners belong to the
         // top and bottom lines.
         fill(-h.left - 1, -h.top - 1, FRAME_COLOUR, width + 2);

@@ -8,23 +8,35 @@ namespace glymr {
 
 namespace {
 
-// A run's code, its bytes rounded up to whole blocks and the image's last
-// byte, which a run never uses: while this many bytes lie ahead, a run needs
-// no test against the end of the image.
-constexpr std::int32_t UNCHECKED_RUN_BYTES = 1 + (MAX_RUN_LENGTH + RUN_BLOCK - 1) / RUN_BLOCK * RUN_BLOCK + 1;
+// The longest run rounded up to whole blocks: the most a run stores or reads.
+constexpr std::size_t ROUNDED_RUN = (MAX_RUN_LENGTH + RUN_BLOCK - 1) / RUN_BLOCK * RUN_BLOCK;
+// A run's code, its rounded bytes and the image's last byte, which a run
+// never uses: while this many bytes lie ahead, a run needs no test against
+// the end of the image.
+constexpr std::int32_t UNCHECKED_RUN_BYTES = 1 + ROUNDED_RUN + 1;
+// Every run stores this many bytes whatever its length, so that the runs up
+// to it, nearly all of them, take no branch on their length.
+constexpr std::size_t SHORT_RUN = 2 * RUN_BLOCK;
+static_assert(SHORT_RUN <= ROUNDED_RUN, "a short run stores and reads no further than the longest");
+
+// A block held in a vector register, so that a repeat run's value is spread
+// over it there rather than through memory.
+using RunBlock = std::uint8_t __attribute__((vector_size(RUN_BLOCK)));
+static_assert(sizeof(RunBlock) == RUN_BLOCK);
 
 // A run written in whole blocks: the last one spills past the run, into
 // room that a later run of the row overwrites or that is never stored.
-void fill_run(std::uint8_t* to, std::uint8_t index, std::int32_t length)
+void fill_run(std::uint8_t* to, std::uint8_t index, std::size_t length)
 {
-    std::array<std::uint8_t, RUN_BLOCK> block;
-    block.fill(index);
-    for (std::int32_t at = 0; at < length; at += RUN_BLOCK) std::memcpy(to + at, block.data(), RUN_BLOCK);
+    const RunBlock block = RunBlock{} + index;
+    for (std::size_t at = 0; at < SHORT_RUN; at += RUN_BLOCK) std::memcpy(to + at, &block, RUN_BLOCK);
+    for (std::size_t at = SHORT_RUN; at < length; at += RUN_BLOCK) std::memcpy(to + at, &block, RUN_BLOCK);
 }
 
-void copy_run(std::uint8_t* to, const std::uint8_t* from, std::int32_t length)
+void copy_run(std::uint8_t* to, const std::uint8_t* from, std::size_t length)
 {
-    for (std::int32_t at = 0; at < length; at += RUN_BLOCK) std::memcpy(to + at, from + at, RUN_BLOCK);
+    for (std::size_t at = 0; at < SHORT_RUN; at += RUN_BLOCK) std::memcpy(to + at, from + at, RUN_BLOCK);
+    for (std::size_t at = SHORT_RUN; at < length; at += RUN_BLOCK) std::memcpy(to + at, from + at, RUN_BLOCK);
 }
 
 }  // namespace
@@ -37,17 +49,25 @@ DecodedRuns decode_runs(SpriteReader& reader, std::int32_t pixel_count, RowPixel
         const std::uint8_t* const start = reader.here();
         const std::uint8_t* const stop = start + unchecked;
         const std::uint8_t* at = start;
-        while (drawn < pixel_count && at < stop) {
-            const std::int32_t length = at[0] >> 1;
-            if ((at[0] & 1) != 0) {
-                fill_run(row.data() + drawn, at[1], length);
+        // Pointers and unsigned lengths: where a literal run ends decides where
+        // the next code is read, and a sign extension there would lengthen
+        // that wait for every literal run.
+        std::uint8_t* const row_start = row.data();
+        std::uint8_t* const row_end = row_start + pixel_count;
+        std::uint8_t* to = row_start;
+        while (to < row_end && at < stop) {
+            const std::size_t code = at[0];
+            const std::size_t length = code >> 1;
+            if ((code & 1) != 0) {
+                fill_run(to, at[1], length);
                 at += 2;
             } else {
-                copy_run(row.data() + drawn, at + 1, length);
+                copy_run(to, at + 1, length);
                 at += 1 + length;
             }
-            drawn += length;
+            to += length;
         }
+        drawn = static_cast<std::int32_t>(to - row_start);
         reader.skip(static_cast<std::int32_t>(at - start));
     }
     // Near the end of the image every byte is tested before it is used.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "render/sprite.h"
+#include "render/sprite_runs.h"
 #include "support/reference_sprite.h"
 #include "support/test_support.h"
 
@@ -125,6 +126,60 @@ TEST(FastPath, RowsThatRunOffTheEndOfTheStorageGoOnAtItsStart)
     // Rows from y = -100 on: with the origin at row 303 they begin at byte
     // 320 * 203 = 64960, and the long ones wrap past 65535.
     expect_same_as_plain_decoder(record, {0, 100, 303, false}, "wrapping");
+}
+
+struct BoxCase {
+    std::string name;
+    std::uint16_t left;  // 160 makes the box as wide as the screen, stored as one stretch
+    std::int32_t origin_x;
+    std::int32_t origin_y;
+};
+
+void PrintTo(const BoxCase& c, std::ostream* out) { *out << c.name; }
+
+class FastPathBoxes : public ::testing::TestWithParam<BoxCase> {};
+
+TEST_P(FastPathBoxes, BoxesAtEveryPlaceInTheStorageDrawAsThePlainDecoder)
+{
+    std::mt19937 random(11);
+    const BoxCase& c = GetParam();
+    Bytes record = random_run_record(random, 30, 320, std::uniform_int_distribution<int>(1, 127));
+    record[2] = static_cast<std::uint8_t>(c.left);
+    record[3] = static_cast<std::uint8_t>(c.left >> 8);
+    expect_same_as_plain_decoder(record, {0, c.origin_x, c.origin_y, true}, c.name);
+}
+
+// The box of 200 lines begins at byte 320 * (origin_y - 100) + origin_x - left.
+INSTANTIATE_TEST_SUITE_P(
+    Places, FastPathBoxes,
+    ::testing::Values(BoxCase{"full_width_inside", 160, 260, 100}, BoxCase{"full_width_at_byte_0", 160, 160, 100},
+                      BoxCase{"full_width_ending_on_the_last_byte", 160, 416, 104},
+                      BoxCase{"full_width_one_byte_further", 160, 417, 104},
+                      BoxCase{"full_width_from_the_hidden_bytes", 160, 160, 303},
+                      BoxCase{"one_column_narrower_wrapping", 159, 160, 150}),
+    [](const ::testing::TestParamInfo<BoxCase>& info) { return info.param.name; });
+
+// A row of the most pixels a header can declare whose last run starts on its
+// last pixel: the run's blocks go furthest past the row there.
+TEST(FastPath, TheLongestRowEndingInTheLongestRunDrawsAsThePlainDecoder)
+{
+    for (const bool repeat : {true, false}) {
+        Bytes bytes;
+        for (std::uint16_t extent : {0, 0, 0, 0}) put_word(bytes, extent);
+        put_word(bytes, static_cast<std::uint16_t>(MAX_PIXEL_COUNT << 1 | 1));
+        put_word(bytes, 0);
+        put_word(bytes, 0);
+        for (std::int32_t run = 0; run < MAX_PIXEL_COUNT / MAX_RUN_LENGTH; ++run) {
+            bytes.push_back(static_cast<std::uint8_t>(MAX_RUN_LENGTH << 1 | 1));
+            bytes.push_back(static_cast<std::uint8_t>(run));
+        }
+        bytes.push_back(static_cast<std::uint8_t>(MAX_RUN_LENGTH << 1 | (repeat ? 1 : 0)));
+        for (int i = 0; i < (repeat ? 1 : MAX_RUN_LENGTH); ++i) bytes.push_back(static_cast<std::uint8_t>(i + 1));
+        put_word(bytes, 0);
+        // Bytes enough behind the record that its last run is taken without a test.
+        bytes.resize(bytes.size() + 200, 0x5A);
+        expect_same_as_plain_decoder(bytes, {0, 7, 3, false}, repeat ? "repeat" : "literal");
+    }
 }
 
 TEST(FastPath, RandomBytesAtEveryCursorOfAStretchDrawAsThePlainDecoder)
