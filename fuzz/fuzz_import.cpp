@@ -58,7 +58,8 @@ void check_picture(std::span<const std::uint8_t> bytes, bool nearest, std::uint8
     static const WideColours colours = widen_palette(VGA_DEFAULT);
     const SpritePicture nothing_drawn;
     const std::uint8_t threshold = std::max<std::uint8_t>(setting, 1);
-    const MatchedPicture matched = match_colours(read, {colours, nothing_drawn, setting, nearest, threshold});
+    const ColourChoice choice{colours, nothing_drawn, setting, nearest, threshold};
+    const MatchedPicture matched = match_colours(read, choice, own_transparency(read, choice));
     if (!matched.problem.empty()) return;
     fuzz::check(matched.picture.pixels.size() == area && matched.picture.drawn.size() == area,
                 "the matched picture has every pixel");

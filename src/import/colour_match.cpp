@@ -148,7 +148,13 @@ public:
         return slot.used && slot.word == word ? &slot.outcome : nullptr;
     }
 
-    void keep(std::uint32_t word, Outcome outcome) { slots_[slot_of(word)] = {word, true, outcome}; }
+    // The outcome kept, where find would give it.
+    const Outcome* keep(std::uint32_t word, Outcome outcome)
+    {
+        Slot& slot = slots_[slot_of(word)];
+        slot = {word, true, outcome};
+        return &slot.outcome;
+    }
 
 private:
     static constexpr std::size_t SLOTS = 256;
@@ -167,30 +173,18 @@ bool alpha_undrawn(const ReadPicture& read, const ColourChoice& choice, std::siz
     return read.rgba[RGBA_BYTES * at + 3] < choice.alpha_threshold;
 }
 
-// How a picture marks its undrawn pixels itself: by alpha, or where no alpha
-// does, by the background index its manifest row lists (a BMP export's):
-// the index in a picture whose indices are kept, its colour in any other.
-struct OwnTransparency {
-    bool keep_indices = false;
-    std::optional<std::uint8_t> background;
-};
-
-OwnTransparency own_transparency(const ReadPicture& read, const ColourChoice& choice)
+bool is_background(const ReadPicture& read, const ColourChoice& choice, bool keep_indices, std::uint8_t background,
+                   std::size_t at)
 {
-    OwnTransparency own{palette_is_the_exports(read, choice.colours), std::nullopt};
-    const auto pixels = static_cast<std::size_t>(read.width) * static_cast<std::size_t>(read.height);
-    bool alpha = false;
-    for (std::size_t at = 0; at < pixels && !alpha; ++at) alpha = alpha_undrawn(read, choice, at);
-    if (!alpha) own.background = choice.background;
-    return own;
+    if (keep_indices) return read.indices[at] == background;
+    const std::uint8_t* rgb = &read.rgba[RGBA_BYTES * at];
+    return std::equal(rgb, rgb + 3, &choice.colours[3 * std::size_t{background}]);
 }
 
 bool own_transparent(const ReadPicture& read, const ColourChoice& choice, const OwnTransparency& own, std::size_t at)
 {
     if (!own.background) return alpha_undrawn(read, choice, at);
-    if (own.keep_indices) return read.indices[at] == *own.background;
-    const std::uint8_t* rgb = &read.rgba[RGBA_BYTES * at];
-    return std::equal(rgb, rgb + 3, &choice.colours[3 * std::size_t{*own.background}]);
+    return is_background(read, choice, own.keep_indices, *own.background, at);
 }
 
 bool keyed(const ReadPicture& read, const ColourChoice& choice, bool keep_indices, std::size_t at)
@@ -206,6 +200,24 @@ bool palette_is_the_exports(const ReadPicture& read, const WideColours& colours)
     return std::equal(read.palette.begin(), read.palette.end(), colours.begin());
 }
 
+OwnTransparency own_transparency(const ReadPicture& read, const ColourChoice& choice)
+{
+    OwnTransparency own{palette_is_the_exports(read, choice.colours), std::nullopt, false};
+    const auto pixels = static_cast<std::size_t>(read.width) * static_cast<std::size_t>(read.height);
+    bool background_seen = false;
+    for (std::size_t at = 0; at < pixels; ++at) {
+        if (alpha_undrawn(read, choice, at)) {
+            own.any = true;
+            return own;
+        }
+        background_seen = background_seen ||
+                          (choice.background && is_background(read, choice, own.keep_indices, *choice.background, at));
+    }
+    own.background = choice.background;
+    own.any = background_seen;
+    return own;
+}
+
 bool is_key_colour(const ReadPicture& read, const ColourKey& key, const WideColours& colours, bool keep_indices,
                    std::size_t at)
 {
@@ -215,12 +227,11 @@ bool is_key_colour(const ReadPicture& read, const ColourKey& key, const WideColo
     return std::equal(rgb, rgb + 3, wanted);
 }
 
-MatchedPicture match_colours(const ReadPicture& read, const ColourChoice& choice)
+MatchedPicture match_colours(const ReadPicture& read, const ColourChoice& choice, const OwnTransparency& own)
 {
     MatchedPicture matched;
     matched.picture = blank_picture(read.width, read.height);
     IndexedPicture& picture = matched.picture;
-    const OwnTransparency own = own_transparency(read, choice);
     const bool keep_indices = own.keep_indices;
     const std::uint8_t undrawn = choice.background.value_or(0);
     // Indices kept, the export's own pictures among them: a pixel in a few instructions.
@@ -235,58 +246,67 @@ MatchedPicture match_colours(const ReadPicture& read, const ColourChoice& choice
     // Made for the first pixel matched by colour, which a picture of nothing drawn lacks.
     std::optional<ColourMatcher> matcher;
     SeenColours seen;
+    // Byte stores may alias any storage, so the loop keeps its own pointers
+    // and count rather than reload them from the vectors at every pixel.
+    std::uint8_t* drawn = picture.drawn.data();
+    std::uint8_t* pixels = picture.pixels.data();
+    const std::uint8_t* rgba = read.rgba.data();
+    std::int64_t nearest = 0;
+    // The pixel before, in a run of one value: its outcome is this one's
+    // where it decided it alone.
+    std::uint32_t run_word = 0;
+    const Outcome* run = nullptr;
     for (std::int32_t y = 0; y < read.height; ++y) {
         const OriginalRow original(choice, y);
-        for (std::int32_t x = 0; x < read.width; ++x) {
-            const std::size_t at =
-                static_cast<std::size_t>(y) * static_cast<std::size_t>(read.width) + static_cast<std::size_t>(x);
-            const std::uint8_t* rgba = &read.rgba[RGBA_BYTES * at];
+        for (std::int32_t x = 0; x < read.width; ++x, rgba += RGBA_BYTES, ++drawn, ++pixels) {
             const std::uint32_t word = rgba_word(rgba);
+            if (run == nullptr || word != run_word) {
+                run_word = word;
+                run = seen.find(word);
+            }
             Outcome outcome{};
-            if (const Outcome* known = seen.find(word)) {
-                outcome = *known;
-            } else if (own_transparent(read, choice, own, at) || keyed(read, choice, false, at)) {
-                outcome = {false, undrawn, false};
-                seen.keep(word, outcome);
+            if (run != nullptr) {
+                outcome = *run;
             } else {
-                if (!matcher) matcher.emplace(choice.colours);
-                if (const auto exact = matcher->exact(rgba, original.at(x))) {
-                    outcome = {true, exact->index, false};
-                    // A colour of several entries takes the original's index there: another pixel may take another.
-                    if (!exact->shared) seen.keep(word, outcome);
-                } else if (!choice.nearest) {
-                    matched.problem = "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") has colour " +
-                                      hex_colour(rgba) +
-                                      ", which the palette does not hold (--nearest takes the nearest)";
-                    return matched;
+                const std::size_t at =
+                    static_cast<std::size_t>(y) * static_cast<std::size_t>(read.width) + static_cast<std::size_t>(x);
+                if (own_transparent(read, choice, own, at) || keyed(read, choice, false, at)) {
+                    outcome = {false, undrawn, false};
+                    run = seen.keep(word, outcome);
                 } else {
-                    outcome = {true, matcher->nearest(rgba), true};
-                    seen.keep(word, outcome);
+                    if (!matcher) matcher.emplace(choice.colours);
+                    if (const auto exact = matcher->exact(rgba, original.at(x))) {
+                        outcome = {true, exact->index, false};
+                        // A colour of several entries takes the original's index there: another pixel may take another.
+                        if (!exact->shared) run = seen.keep(word, outcome);
+                    } else if (!choice.nearest) {
+                        matched.problem = "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") has colour " +
+                                          hex_colour(rgba) +
+                                          ", which the palette does not hold (--nearest takes the nearest)";
+                        matched.nearest = nearest;
+                        return matched;
+                    } else {
+                        outcome = {true, matcher->nearest(rgba), true};
+                        run = seen.keep(word, outcome);
+                    }
                 }
             }
-            picture.drawn[at] = outcome.drawn;
-            picture.pixels[at] = outcome.index;
-            matched.nearest += outcome.nearest;
+            *drawn = outcome.drawn;
+            *pixels = outcome.index;
+            nearest += outcome.nearest;
         }
     }
+    matched.nearest = nearest;
     return matched;
 }
 
-bool has_own_transparency(const ReadPicture& read, const ColourChoice& choice)
-{
-    const OwnTransparency own = own_transparency(read, choice);
-    const auto pixels = static_cast<std::size_t>(read.width) * static_cast<std::size_t>(read.height);
-    for (std::size_t at = 0; at < pixels; ++at)
-        if (own_transparent(read, choice, own, at)) return true;
-    return false;
-}
-
-bool same_as_exported(const IndexedPicture& picture, const ReadPicture& read, const ColourChoice& choice)
+bool same_as_exported(const IndexedPicture& picture, const ReadPicture& read, const ColourChoice& choice,
+                      const OwnTransparency& own)
 {
     const SpritePicture& original = choice.original;
     // A drawn pixel of the background index comes back undrawn: the export
     // wrote the same index for both.
-    const std::optional<std::uint8_t> background = own_transparency(read, choice).background;
+    const std::optional<std::uint8_t> background = own.background;
     // Each pixel drawn on the picture must be one the record draws, and
     // each of those must be on it: as many of both, or another picture.
     const auto drawn_by_record = static_cast<std::size_t>(std::count(original.drawn.begin(), original.drawn.end(), 1));

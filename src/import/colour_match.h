@@ -45,22 +45,30 @@ bool palette_is_the_exports(const ReadPicture& read, const WideColours& colours)
 bool is_key_colour(const ReadPicture& read, const ColourKey& key, const WideColours& colours, bool keep_indices,
                    std::size_t at);
 
-// Pixels of alpha below the threshold, or in a picture with none of those
-// the background index of a BMP export (the index where the picture keeps
-// its indices, else its colour), or the key's colour are not drawn; every
-// other pixel is drawn with its index. Where several indices share a colour, the one the record has at
-// that pixel is taken, else the lowest.
-MatchedPicture match_colours(const ReadPicture& read, const ColourChoice& choice);
+// How a picture marks its undrawn pixels itself, found in one pass for every
+// step of its import: by alpha below the threshold, or where no pixel has
+// that, by the background index its manifest row lists (a BMP export's): the
+// index where the picture keeps its indices, else its colour.
+struct OwnTransparency {
+    bool keep_indices = false;  // the picture's palette is the export's
+    std::optional<std::uint8_t> background;  // the choice's, where alpha marks no pixel
+    bool any = false;  // some pixel is undrawn by it, the key left aside
+};
 
-// Whether some pixel of `read` is undrawn by its own transparency (alpha,
-// or a BMP export's background index), the key left aside.
-bool has_own_transparency(const ReadPicture& read, const ColourChoice& choice);
+OwnTransparency own_transparency(const ReadPicture& read, const ColourChoice& choice);
+
+// Pixels the picture's own transparency (`own`, of `read` under `choice`) or
+// the key's colour marks are not drawn; every other pixel is drawn with its
+// index. Where several indices share a colour, the one the record has at
+// that pixel is taken, else the lowest.
+MatchedPicture match_colours(const ReadPicture& read, const ColourChoice& choice, const OwnTransparency& own);
 
 // Whether `picture` shows what the record draws, each around its own origin
 // (the choice's two), whatever margins either has: the same pixels drawn
 // with the same indices and none more; where the background index marks the
 // undrawn pixels, every pixel's index, those the record does not draw in the
 // background index.
-bool same_as_exported(const IndexedPicture& picture, const ReadPicture& read, const ColourChoice& choice);
+bool same_as_exported(const IndexedPicture& picture, const ReadPicture& read, const ColourChoice& choice,
+                      const OwnTransparency& own);
 
 }  // namespace glymr

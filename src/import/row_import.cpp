@@ -51,18 +51,46 @@ std::string check_row(const ManifestEntry& entry, const ImageDirectory& director
     return "";
 }
 
-// The first `count` bytes of the picture file `path` (all of a shorter one)
-// and the file's length. Empty, or why they cannot be read.
-std::string read_picture_file(const std::filesystem::path& path, std::size_t count, FileSystem& fs,
-                              std::vector<std::uint8_t>& bytes, std::int64_t& length)
+// A picture file open for reading, closed when it goes.
+class OpenPicture {
+public:
+    OpenPicture(const std::filesystem::path& path, FileSystem& fs) : fs_(fs), fd_(fs.open_for_reading(path.string())) {}
+    ~OpenPicture()
+    {
+        if (fd_ >= 0) fs_.close_file(fd_);
+    }
+    OpenPicture(const OpenPicture&) = delete;
+    OpenPicture& operator=(const OpenPicture&) = delete;
+
+    bool is_open() const { return fd_ >= 0; }
+    std::int64_t length() { return fs_.file_length(fd_); }
+
+    // Reads on behind what `bytes` holds until it holds `count` bytes or the
+    // file ends: bytes the budget has paid for, read straight into place.
+    // False when a read fails.
+    bool read_on(std::size_t count, std::vector<std::uint8_t>& bytes)
+    {
+        std::size_t held = bytes.size();
+        bytes.resize(std::max(count, held));
+        bool read = true;
+        while (held < count) {
+            const std::int64_t got = fs_.read_some(fd_, bytes.data() + held, count - held);
+            read = got >= 0;
+            if (got <= 0) break;
+            held += static_cast<std::size_t>(got);
+        }
+        bytes.resize(held);
+        return read;
+    }
+
+private:
+    FileSystem& fs_;
+    int fd_;
+};
+
+std::string unable_to_read(const std::filesystem::path& path)
 {
-    const std::string shown = shown_name(path.string());
-    const int fd = fs.open_for_reading(path.string());
-    if (fd < 0) return unable_to_open(path.string(), shown, fs);
-    length = fs.file_length(fd);
-    const bool read = length >= 0 && read_up_to(fs, fd, count, bytes);
-    fs.close_file(fd);
-    return read ? "" : "Unable to read file " + shown;
+    return "Unable to read file " + shown_name(path.string());
 }
 
 RowResult refused(RowTrouble trouble, std::string problem)
@@ -234,24 +262,27 @@ RowResult measure_row(const ManifestEntry& entry, const ImportContext& context, 
     }
     const std::string& name = picture_read(entry, result);
     const std::filesystem::path path = context.folder / name;
+    OpenPicture file(path, context.fs);
+    if (!file.is_open())
+        return refused(RowTrouble::unopened,
+                       row_name(entry) + ": " + unable_to_open(path.string(), shown_name(path.string()), context.fs));
     std::vector<std::uint8_t> front;
-    if (std::string problem = read_picture_file(path, PICTURE_HEADER_BYTES, context.fs, front, result.picture_bytes);
-        !problem.empty())
-        return refused(RowTrouble::unopened, row_name(entry) + ": " + problem);
+    result.picture_bytes = file.length();
+    if (result.picture_bytes < 0 || !file.read_on(PICTURE_HEADER_BYTES, front))
+        return refused(RowTrouble::unopened, row_name(entry) + ": " + unable_to_read(path));
     if (!budget.spend(static_cast<std::uint64_t>(result.picture_bytes))) return over_budget(entry, budget);
     // The bytes are paid for: a header behind blocks of any length is read whole.
     if (const std::size_t needed = picture_header_bytes(front, name); needed > front.size()) {
-        std::int64_t length = 0;
-        if (std::string problem = read_picture_file(
-                path, std::min(needed, static_cast<std::size_t>(result.picture_bytes)), context.fs, front, length);
-            !problem.empty())
-            return refused(RowTrouble::unopened, row_name(entry) + ": " + problem);
+        if (!file.read_on(std::min(needed, static_cast<std::size_t>(result.picture_bytes)), front))
+            return refused(RowTrouble::unopened, row_name(entry) + ": " + unable_to_read(path));
     }
     if (std::string problem = read_picture_size(front, name, result.picture_size); !problem.empty())
         return refused(RowTrouble::not_a_picture, picture_path(context, entry, result) + ": " + problem);
     const PictureSize& size = result.picture_size;
     if (!budget.spend(static_cast<std::uint64_t>(size.width) * static_cast<std::uint64_t>(size.height)))
         return over_budget(entry, budget);
+    // Read whole for its header already: decoding takes it from here.
+    if (front.size() == static_cast<std::size_t>(result.picture_bytes)) result.whole_picture = std::move(front);
     return result;
 }
 
@@ -267,21 +298,23 @@ bool read_measured_picture(const ManifestEntry& entry, const ImportContext& cont
         return false;
     };
     const std::string& name = picture_read(entry, result);
-    // One byte more than measured, so that a file grown since is seen to have grown.
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(static_cast<std::size_t>(result.picture_bytes) + 1);
-    std::int64_t length = 0;
-    if (std::string problem = read_picture_file(
-            context.folder / name, static_cast<std::size_t>(result.picture_bytes) + 1, context.fs, bytes, length);
-        !problem.empty()) {
-        result.trouble = RowTrouble::unopened;
-        result.problem = row_name(entry) + ": " + problem;
-        return false;
+    std::vector<std::uint8_t> bytes = std::move(result.whole_picture);
+    if (bytes.empty()) {
+        const std::filesystem::path path = context.folder / name;
+        OpenPicture file(path, context.fs);
+        if (!file.is_open() || !file.read_on(static_cast<std::size_t>(result.picture_bytes) + 1, bytes)) {
+            result.trouble = RowTrouble::unopened;
+            result.problem = row_name(entry) + ": " +
+                             (file.is_open() ? unable_to_read(path)
+                                             : unable_to_open(path.string(), shown_name(path.string()), context.fs));
+            return false;
+        }
+        // One byte more than measured was asked for, so that a file grown since is seen to have grown.
+        PictureSize size;
+        if (bytes.size() != static_cast<std::size_t>(result.picture_bytes) ||
+            !read_picture_size(bytes, name, size).empty() || size != result.picture_size)
+            return fail(RowTrouble::unopened, "changed while the import read it");
     }
-    PictureSize size;
-    if (length != result.picture_bytes || bytes.size() != static_cast<std::size_t>(length) ||
-        !read_picture_size(bytes, name, size).empty() || size != result.picture_size)
-        return fail(RowTrouble::unopened, "changed while the import read it");
     if (std::string problem = read_picture(bytes, name, read); !problem.empty())
         return fail(RowTrouble::not_a_picture, problem);
     return true;
@@ -321,16 +354,20 @@ void finish_row(const ManifestEntry& entry, const ImportContext& context, RowRes
                         .alpha_threshold = context.transparency.alpha_threshold,
                         .picture_origin = result.origin,
                         .original_origin = exported};
-    MatchedPicture matched = match_colours(read, choice);
+    // Found once: the key, chosen below, leaves it as it is.
+    const OwnTransparency own = own_transparency(read, choice);
+    MatchedPicture matched = match_colours(read, choice, own);
     // Compared around the origins: a moved origin moves the sprite, whatever
     // its pixels, and margins of nothing drawn change nothing.
-    const auto unchanged = [&] { return matched.problem.empty() && same_as_exported(matched.picture, read, choice); };
+    const auto unchanged = [&] {
+        return matched.problem.empty() && same_as_exported(matched.picture, read, choice, own);
+    };
     if (unchanged()) return;
     // The key stands in for the transparency of a picture saved without any;
     // a picture that is the export's without it stays as it is.
-    if (context.transparency.key && !has_own_transparency(read, choice)) {
+    if (context.transparency.key && !own.any) {
         choice.key = &*context.transparency.key;
-        matched = match_colours(read, choice);
+        matched = match_colours(read, choice, own);
         if (unchanged()) return;
     }
     if (!matched.problem.empty()) return fail(RowTrouble::colours, matched.problem);

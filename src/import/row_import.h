@@ -57,6 +57,8 @@ struct RowResult {
     SpriteLayout layout;
     std::int64_t picture_bytes = 0;
     PictureSize picture_size;
+    // The whole picture file, where its header needed it all.
+    std::vector<std::uint8_t> whole_picture;
     // Changed rows: what the new record must draw, around which pixel of
     // it, and the record.
     IndexedPicture picture;

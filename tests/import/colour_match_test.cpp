@@ -36,6 +36,12 @@ SpritePicture original_row(const std::vector<int>& indices)  // -1: not drawn
     return original;
 }
 
+// The picture matched with the transparency it marks itself, as the importer does.
+MatchedPicture matched_alone(const ReadPicture& read, const ColourChoice& choice)
+{
+    return match_colours(read, choice, own_transparency(read, choice));
+}
+
 TEST(ColourMatch, PrefersTheRecordsIndexThenTheLowestAndKeepsIndexZeroDrawn)
 {
     const WideColours colours = greys_with_duplicates();
@@ -45,7 +51,7 @@ TEST(ColourMatch, PrefersTheRecordsIndexThenTheLowestAndKeepsIndexZeroDrawn)
                                        {50, 50, 50, 255},    // the record's 7 is another colour: 2
                                        {40, 40, 40, 0},      // alpha 0: not drawn
                                        {0, 0, 0, 255}});     // black is index 0, and drawn
-    const MatchedPicture matched = match_colours(read, {colours, original});
+    const MatchedPicture matched = matched_alone(read, {colours, original});
     ASSERT_EQ(matched.problem, "");
     EXPECT_EQ(matched.picture.drawn, (std::vector<std::uint8_t>{true, true, true, false, true}));
     EXPECT_EQ(matched.picture.pixels[0], 9);
@@ -60,10 +66,10 @@ TEST(ColourMatch, ColourNotInThePaletteIsAnErrorUnlessTheNearestIsAskedFor)
     colours[3 * 100] = 1;  // (1, 100, 100) is in no entry; (101, 101, 101) is the nearest
     const SpritePicture original = original_row({-1, -1});
     const ReadPicture read = rgba_row({{3, 3, 3, 255}, {99, 103, 101, 255}});
-    const MatchedPicture refused = match_colours(read, {colours, original});
+    const MatchedPicture refused = matched_alone(read, {colours, original});
     EXPECT_EQ(refused.problem, "pixel (1, 0) has colour #636765, which the palette does not hold "
                                "(--nearest takes the nearest)");
-    const MatchedPicture nearest = match_colours(read, {colours, original, 0, true});
+    const MatchedPicture nearest = matched_alone(read, {colours, original, 0, true});
     EXPECT_EQ(nearest.problem, "");
     EXPECT_EQ(nearest.nearest, 1);
     EXPECT_EQ(nearest.picture.pixels[1], 101);
@@ -76,7 +82,7 @@ TEST(ColourMatch, IndexedPictureInTheExportsPaletteKeepsItsIndicesEvenWhereColou
     read.indexed = true;
     read.indices = {5, 9};
     read.palette.assign(colours.begin(), colours.begin() + 30);  // the first ten entries suffice
-    const MatchedPicture matched = match_colours(read, {colours, original_row({9, -1})});
+    const MatchedPicture matched = matched_alone(read, {colours, original_row({9, -1})});
     EXPECT_EQ(matched.picture.pixels[0], 5);
     EXPECT_FALSE(matched.picture.drawn[1]);
 }
@@ -97,13 +103,13 @@ TEST(ColourMatch, TheListedBackgroundIsUndrawnInAPictureWithoutAlpha)
             read.palette.assign(colours.begin(), colours.end());
         }
         const ColourChoice choice{colours, original, 7};
-        const MatchedPicture matched = match_colours(read, choice);
+        const MatchedPicture matched = matched_alone(read, choice);
         EXPECT_EQ(matched.picture.drawn, (std::vector<std::uint8_t>{false, true}));
-        EXPECT_TRUE(same_as_exported(matched.picture, read, choice));
-        EXPECT_TRUE(has_own_transparency(read, choice));
+        EXPECT_TRUE(same_as_exported(matched.picture, read, choice, own_transparency(read, choice)));
+        EXPECT_TRUE(own_transparency(read, choice).any);
         // Where alpha marks some pixel undrawn, alpha alone does.
         read.rgba[7] = 0;
-        EXPECT_EQ(match_colours(read, choice).picture.drawn, (std::vector<std::uint8_t>{true, false}));
+        EXPECT_EQ(matched_alone(read, choice).picture.drawn, (std::vector<std::uint8_t>{true, false}));
     }
 }
 
@@ -117,7 +123,7 @@ TEST(ColourMatch, TheRecordsIndexIsLookedUpThroughBothOrigins)
     const ReadPicture read = rgba_row({{0, 0, 0, 0}, {50, 50, 50, 255}, {50, 50, 50, 255}});
     ColourChoice choice{colours, original};
     choice.picture_origin = {1, 0};
-    const MatchedPicture matched = match_colours(read, choice);
+    const MatchedPicture matched = matched_alone(read, choice);
     ASSERT_EQ(matched.problem, "");
     EXPECT_EQ(matched.picture.drawn, (std::vector<std::uint8_t>{false, true, true}));
     EXPECT_EQ(matched.picture.pixels[1], 9);
@@ -132,7 +138,7 @@ TEST(ColourMatch, ARepeatedColourComesToWhatItCameToAloneAndEachNearestIsCounted
     const SpritePicture original = original_row({-1, 9, -1, 5, -1, -1});
     const ReadPicture read = rgba_row({{50, 50, 50, 255}, {50, 50, 50, 255}, {50, 50, 50, 255}, {50, 50, 50, 255},
                                        {99, 103, 101, 255}, {99, 103, 101, 255}});
-    const MatchedPicture matched = match_colours(read, {colours, original, 0, true});
+    const MatchedPicture matched = matched_alone(read, {colours, original, 0, true});
     ASSERT_EQ(matched.problem, "");
     EXPECT_EQ(matched.picture.pixels, (std::vector<std::uint8_t>{2, 9, 2, 5, 101, 101}));
     EXPECT_EQ(matched.nearest, 2);
@@ -182,7 +188,7 @@ TEST(ColourMatch, AlphaBelowTheThresholdAndTheKeysColourAreNotDrawn)
         ColourChoice choice{colours, original};
         choice.alpha_threshold = c.alpha_threshold;
         choice.key = c.key ? &*c.key : nullptr;
-        const MatchedPicture matched = match_colours(read, choice);
+        const MatchedPicture matched = matched_alone(read, choice);
         ASSERT_EQ(matched.problem, "");
         EXPECT_EQ(matched.picture.drawn, c.drawn);
     }
