@@ -252,33 +252,26 @@ MatchedPicture match_colours(const ReadPicture& read, const ColourChoice& choice
     std::uint8_t* pixels = picture.pixels.data();
     const std::uint8_t* rgba = read.rgba.data();
     std::int64_t nearest = 0;
-    // The pixel before, in a run of one value: its outcome is this one's
-    // where it decided it alone.
-    std::uint32_t run_word = 0;
-    const Outcome* run = nullptr;
     for (std::int32_t y = 0; y < read.height; ++y) {
         const OriginalRow original(choice, y);
-        for (std::int32_t x = 0; x < read.width; ++x, rgba += RGBA_BYTES, ++drawn, ++pixels) {
+        for (std::int32_t x = 0; x < read.width;) {
             const std::uint32_t word = rgba_word(rgba);
-            if (run == nullptr || word != run_word) {
-                run_word = word;
-                run = seen.find(word);
-            }
+            const Outcome* known = seen.find(word);
             Outcome outcome{};
-            if (run != nullptr) {
-                outcome = *run;
+            if (known != nullptr) {
+                outcome = *known;
             } else {
                 const std::size_t at =
                     static_cast<std::size_t>(y) * static_cast<std::size_t>(read.width) + static_cast<std::size_t>(x);
                 if (own_transparent(read, choice, own, at) || keyed(read, choice, false, at)) {
                     outcome = {false, undrawn, false};
-                    run = seen.keep(word, outcome);
+                    known = seen.keep(word, outcome);
                 } else {
                     if (!matcher) matcher.emplace(choice.colours);
                     if (const auto exact = matcher->exact(rgba, original.at(x))) {
                         outcome = {true, exact->index, false};
                         // A colour of several entries takes the original's index there: another pixel may take another.
-                        if (!exact->shared) run = seen.keep(word, outcome);
+                        if (!exact->shared) known = seen.keep(word, outcome);
                     } else if (!choice.nearest) {
                         matched.problem = "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") has colour " +
                                           hex_colour(rgba) +
@@ -287,13 +280,25 @@ MatchedPicture match_colours(const ReadPicture& read, const ColourChoice& choice
                         return matched;
                     } else {
                         outcome = {true, matcher->nearest(rgba), true};
-                        run = seen.keep(word, outcome);
+                        known = seen.keep(word, outcome);
                     }
                 }
             }
-            *drawn = outcome.drawn;
-            *pixels = outcome.index;
-            nearest += outcome.nearest;
+            // The pixel, and where the value alone decided its outcome, the
+            // rest of the value's run along the row: a picture is mostly runs.
+            std::int32_t run = 1;
+            if (known != nullptr)
+                while (x + run < read.width && rgba_word(rgba + RGBA_BYTES * static_cast<std::size_t>(run)) == word)
+                    ++run;
+            for (std::int32_t i = 0; i < run; ++i) {
+                drawn[i] = outcome.drawn;
+                pixels[i] = outcome.index;
+            }
+            nearest += outcome.nearest ? run : 0;
+            x += run;
+            rgba += RGBA_BYTES * static_cast<std::size_t>(run);
+            drawn += run;
+            pixels += run;
         }
     }
     matched.nearest = nearest;

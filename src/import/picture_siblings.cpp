@@ -1,5 +1,6 @@
 #include "import/picture_siblings.h"
 
+#include <iterator>
 #include <system_error>
 
 #include "import/picture_formats.h"
@@ -14,9 +15,22 @@ PictureSiblings list_picture_siblings(const std::filesystem::path& folder)
         const std::string name = it->path().filename().string();
         std::error_code entry_error;
         if (!has_picture_extension(name) || !it->is_regular_file(entry_error)) continue;
-        const std::filesystem::file_time_type modified = it->last_write_time(entry_error);
-        if (entry_error) continue;
-        siblings[it->path().stem().string()].push_back({name, modified});
+        siblings[it->path().stem().string()].push_back({name, {}});
+    }
+    // Only a stem of several pictures asks which is newest: a file's time
+    // costs a look-up of its own, where the listing gave its name and kind.
+    for (auto stem = siblings.begin(); stem != siblings.end();) {
+        std::vector<PictureFile>& files = stem->second;
+        if (files.size() > 1) {
+            std::vector<PictureFile> timed;
+            for (PictureFile& file : files) {
+                std::error_code time_error;
+                file.modified = std::filesystem::last_write_time(folder / file.name, time_error);
+                if (!time_error) timed.push_back(std::move(file));
+            }
+            files = std::move(timed);
+        }
+        stem = files.empty() ? siblings.erase(stem) : std::next(stem);
     }
     return siblings;
 }

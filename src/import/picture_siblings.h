@@ -12,7 +12,7 @@ namespace glymr {
 
 struct PictureFile {
     std::string name;
-    std::filesystem::file_time_type modified;
+    std::filesystem::file_time_type modified;  // listed only where its stem has several pictures
 };
 
 // Every regular file of the folder whose extension is a picture format's
