@@ -57,12 +57,15 @@ bool read_rows(const std::vector<ManifestEntry>& entries, const ImportContext& c
         first[i] = read_before.emplace(std::pair{entries[i].offset, entries[i].picture}, i).first->second;
     }
     std::vector<const RowResult*> refused;
+    const std::size_t keep_open = pictures_kept_open();
+    std::size_t kept_open = 0;
     // Once the budget is spent, every further row would be refused for the
     // same reason, and no picture is decoded.
     for (std::size_t i = 0; i < entries.size() && !budget.ran_out && !stop_came(world.stop); ++i) {
         if (first[i] != i) continue;
         rows[i].result = measure_row(entries[i], context, budget);
         if (!rows[i].result.problem.empty()) refused.push_back(&rows[i].result);
+        if (rows[i].result.picture_file && kept_open++ >= keep_open) rows[i].result.picture_file.reset();
     }
     for (std::size_t i = 0; i < entries.size() && !budget.ran_out && !stop_came(world.stop); ++i) {
         if (first[i] != i || !rows[i].result.problem.empty()) continue;

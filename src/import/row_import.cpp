@@ -1,7 +1,11 @@
 #include "import/row_import.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "catalog/record_scan.h"
@@ -17,41 +21,6 @@
 
 namespace glymr {
 
-namespace {
-
-std::string mismatch(const ManifestEntry& entry, const std::string& what)
-{
-    return row_name(entry) + " does not match the file: " + what;
-}
-
-// Empty when the row describes the record at its offset as the export saw
-// it, with `scale` the --scale of the export.
-std::string check_row(const ManifestEntry& entry, const ImageDirectory& directory, const SpriteLayout& layout,
-                      std::int32_t& scale)
-{
-    if (!entry.from_scan) {
-        if (entry.index >= directory.count)
-            return mismatch(entry, "the directory has " + std::to_string(directory.count) + " entries");
-        const std::int32_t listed = directory.offsets[static_cast<std::size_t>(entry.index)];
-        if (listed != entry.offset)
-            return mismatch(entry, "directory entry " + std::to_string(entry.index) + " is at offset " +
-                                       std::to_string(listed));
-    }
-    const SpriteHeader& h = layout.header;
-    if (layout.end.end != entry.end || h.right != entry.header.right || h.left != entry.header.left ||
-        h.top != entry.header.top || h.bottom != entry.header.bottom)
-        return mismatch(entry, "the record at offset " + std::to_string(entry.offset) + " is another");
-    // An export made with --scale N shows the record N times its size each
-    // way; the origin is the user's to move, in the manifest as in the picture.
-    scale = std::max(entry.width / std::max(layout.width(), 1), 1);
-    if (entry.width != scale * layout.width() || entry.height != scale * layout.height())
-        return mismatch(entry, "the record's picture is " + std::to_string(layout.width()) + " x " +
-                                   std::to_string(layout.height()));
-    if (layout.area() > MAX_IMPORT_PIXELS) return mismatch(entry, "the record's picture is too large");
-    return "";
-}
-
-// A picture file open for reading, closed when it goes.
 class OpenPicture {
 public:
     OpenPicture(const std::filesystem::path& path, FileSystem& fs) : fs_(fs), fd_(fs.open_for_reading(path.string())) {}
@@ -87,6 +56,40 @@ private:
     FileSystem& fs_;
     int fd_;
 };
+
+namespace {
+
+std::string mismatch(const ManifestEntry& entry, const std::string& what)
+{
+    return row_name(entry) + " does not match the file: " + what;
+}
+
+// Empty when the row describes the record at its offset as the export saw
+// it, with `scale` the --scale of the export.
+std::string check_row(const ManifestEntry& entry, const ImageDirectory& directory, const SpriteLayout& layout,
+                      std::int32_t& scale)
+{
+    if (!entry.from_scan) {
+        if (entry.index >= directory.count)
+            return mismatch(entry, "the directory has " + std::to_string(directory.count) + " entries");
+        const std::int32_t listed = directory.offsets[static_cast<std::size_t>(entry.index)];
+        if (listed != entry.offset)
+            return mismatch(entry, "directory entry " + std::to_string(entry.index) + " is at offset " +
+                                       std::to_string(listed));
+    }
+    const SpriteHeader& h = layout.header;
+    if (layout.end.end != entry.end || h.right != entry.header.right || h.left != entry.header.left ||
+        h.top != entry.header.top || h.bottom != entry.header.bottom)
+        return mismatch(entry, "the record at offset " + std::to_string(entry.offset) + " is another");
+    // An export made with --scale N shows the record N times its size each
+    // way; the origin is the user's to move, in the manifest as in the picture.
+    scale = std::max(entry.width / std::max(layout.width(), 1), 1);
+    if (entry.width != scale * layout.width() || entry.height != scale * layout.height())
+        return mismatch(entry, "the record's picture is " + std::to_string(layout.width()) + " x " +
+                                   std::to_string(layout.height()));
+    if (layout.area() > MAX_IMPORT_PIXELS) return mismatch(entry, "the record's picture is too large");
+    return "";
+}
 
 std::string unable_to_read(const std::filesystem::path& path)
 {
@@ -264,7 +267,8 @@ RowResult measure_row(const ManifestEntry& entry, const ImportContext& context, 
     }
     const std::string& name = picture_read(entry, result);
     const std::filesystem::path path = context.folder / name;
-    OpenPicture file(path, context.fs);
+    const auto opened = std::make_shared<OpenPicture>(path, context.fs);
+    OpenPicture& file = *opened;
     if (!file.is_open())
         return refused(RowTrouble::unopened,
                        row_name(entry) + ": " + unable_to_open(path.string(), shown_name(path.string()), context.fs));
@@ -283,8 +287,9 @@ RowResult measure_row(const ManifestEntry& entry, const ImportContext& context, 
     const PictureSize& size = result.picture_size;
     if (!budget.spend(static_cast<std::uint64_t>(size.width) * static_cast<std::uint64_t>(size.height)))
         return over_budget(entry, budget);
-    // Read whole for its header already: decoding takes it from here.
-    if (front.size() == static_cast<std::size_t>(result.picture_bytes)) result.whole_picture = std::move(front);
+    // Decoding reads on from here, where the header did not need it all.
+    if (front.size() != static_cast<std::size_t>(result.picture_bytes)) result.picture_file = opened;
+    result.picture_front = std::move(front);
     return result;
 }
 
@@ -300,10 +305,17 @@ bool read_measured_picture(const ManifestEntry& entry, const ImportContext& cont
         return false;
     };
     const std::string& name = picture_read(entry, result);
-    std::vector<std::uint8_t> bytes = std::move(result.whole_picture);
-    if (bytes.empty()) {
+    const std::shared_ptr<OpenPicture> kept = std::move(result.picture_file);
+    std::vector<std::uint8_t> bytes = std::move(result.picture_front);
+    if (bytes.size() != static_cast<std::size_t>(result.picture_bytes)) {
         const std::filesystem::path path = context.folder / name;
-        OpenPicture file(path, context.fs);
+        // Opened again from its start where it was not kept open.
+        std::optional<OpenPicture> reopened;
+        if (!kept) {
+            bytes.clear();
+            reopened.emplace(path, context.fs);
+        }
+        OpenPicture& file = kept ? *kept : *reopened;
         if (!file.is_open() || !file.read_on(static_cast<std::size_t>(result.picture_bytes) + 1, bytes)) {
             result.trouble = RowTrouble::unopened;
             result.problem = row_name(entry) + ": " +
@@ -324,6 +336,13 @@ bool read_measured_picture(const ManifestEntry& entry, const ImportContext& cont
 
 }  // namespace
 
+std::size_t pictures_kept_open()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0;
+    return static_cast<std::size_t>(limit.rlim_cur / 2);
+}
+
 void finish_row(const ManifestEntry& entry, const ImportContext& context, RowResult& result)
 {
     const FramePicture* frame = frame_of(entry, context);
@@ -333,8 +352,10 @@ void finish_row(const ManifestEntry& entry, const ImportContext& context, RowRes
         result.problem = where + ": " + problem;
     };
     ReadPicture read;
-    if (frame)
+    if (frame) {
+        result.picture_file.reset();
         read = whole_cell(*frame);
+    }
     else if (!read_measured_picture(entry, context, result, read))
         return;
 

@@ -5,6 +5,7 @@
 // encoded as a new record when it no longer shows what the record draws.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@
 #include "system/file_system.h"
 
 namespace glymr {
+
+// A picture file open for reading, closed when the last of its rows lets go.
+class OpenPicture;
 
 struct ImportContext {
     const FileImage& image;
@@ -57,8 +61,11 @@ struct RowResult {
     SpriteLayout layout;
     std::int64_t picture_bytes = 0;
     PictureSize picture_size;
-    // The whole picture file, where its header needed it all.
-    std::vector<std::uint8_t> whole_picture;
+    // The picture file's first bytes as measuring read them (all of them
+    // where its header needed them all), and the file still open behind them
+    // where the import keeps it so for decoding.
+    std::vector<std::uint8_t> picture_front;
+    std::shared_ptr<OpenPicture> picture_file;
     // Changed rows: what the new record must draw, around which pixel of
     // it, and the record.
     IndexedPicture picture;
@@ -76,6 +83,10 @@ struct RowResult {
 // was read) before any picture is decoded. A row the budget cannot pay is
 // refused as over_budget.
 RowResult measure_row(const ManifestEntry& entry, const ImportContext& context, WorkBudget& budget);
+
+// How many measured picture files may stay open until they are decoded, so
+// that each is opened once: half the descriptors the process may have.
+std::size_t pictures_kept_open();
 
 // The second, for a row measured without a problem: its picture read whole
 // (refused when it is no longer the file measured), matched and encoded. A
