@@ -152,17 +152,20 @@ int import_named_file(const ImportOptions& options, const ImportWorld& world, bo
     if (std::string problem = lay_out_changes(rows, data, layout); !problem.empty())
         return fail(world, file + ": " + problem + "; nothing written");
 
-    ByteString rebuilt;
+    // The new file, checked, written and described in the manifests without a copy.
+    FileImage image;
     const std::vector<IffNode>* tree = layout.grows && layout.tree ? &*layout.tree : nullptr;
-    if (std::string problem = rebuild_file(data.image, layout.splices, data.places, tree, rebuilt); !problem.empty())
+    if (std::string problem = rebuild_file(data.image, layout.splices, data.places, tree, image.data);
+        !problem.empty())
         return fail(world, file + ": " + problem + "; nothing written");
+    image.size = static_cast<std::int32_t>(image.data.size());
     const std::optional<std::vector<ExpectedRecord>> expected = expected_records(rows, data, budget);
     if (!expected)
         return fail(world, file +
                                ": checking the records the manifest does not name would take more work than "
                                "any export of the file; nothing written");
     const OldFile old{data.image, *data.directory, data.detection};
-    if (std::string problem = verify_new_file(rebuilt, old, kind, PositionMap(layout.splices), *expected);
+    if (std::string problem = verify_new_file(image, old, kind, PositionMap(layout.splices), *expected);
         !problem.empty())
         return fail(world, file + ": " + problem + "; nothing written");
 
@@ -179,12 +182,12 @@ int import_named_file(const ImportOptions& options, const ImportWorld& world, bo
     if (stop_came(world.stop)) return fail(world, file + ": interrupted; nothing written");
     writing = true;
     const ImportWrite written =
-        write_result(options, data.path, data.image.data, rebuilt, [&world] { return stop_came(world.stop); });
+        write_result(options, data.path, data.image.data, image.data, [&world] { return stop_came(world.stop); });
     for (const std::string& note : written.notes) say_warning(world.warnings, note);
     if (!written.problem.empty()) return fail(world, written.problem);
     if (std::string problem = keep_modification_times(options, data, kind); !problem.empty())
         return fail(world, problem);
-    world.out.say(changes + "; " + written.written + " written, " + std::to_string(rebuilt.size()) + " bytes\n");
+    world.out.say(changes + "; " + written.written + " written, " + std::to_string(image.data.size()) + " bytes\n");
     const std::string written_path = options.in_place ? data.path : options.out;
     // The folder's pictures do not show the frames a sheet or an animation
     // put back: manifests describing the new file would make a round from
@@ -196,9 +199,6 @@ int import_named_file(const ImportOptions& options, const ImportWorld& world, bo
         return 0;
     }
     // The next round starts from the file just written.
-    FileImage image;
-    image.size = static_cast<std::int32_t>(rebuilt.size());
-    image.data = std::move(rebuilt);
     const std::vector<ManifestRow> described =
         rows_of_new_file(rows, image, PositionMap(layout.splices), identify_data_file(written_path, image));
     if (std::string problem = rewrite_manifests(folder, described); !problem.empty())

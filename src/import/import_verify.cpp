@@ -72,12 +72,9 @@ bool same_bytes(const FileImage& old_image, const FileImage& new_image, const Ex
 
 }  // namespace
 
-std::string verify_new_file(const std::vector<std::uint8_t>& bytes, const OldFile& old, const NewFileKind& kind,
+std::string verify_new_file(const FileImage& image, const OldFile& old, const NewFileKind& kind,
                             const PositionMap& map, const std::vector<ExpectedRecord>& records)
 {
-    FileImage image;
-    image.data = bytes;
-    image.size = static_cast<std::int32_t>(bytes.size());
     std::ostringstream unsaid;
     const Console silent{unsaid};
     const Detection detection = detect_format_with_year(kind.shown_name, image, silent, kind.year);

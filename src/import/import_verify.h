@@ -30,11 +30,11 @@ struct OldFile {
     const Detection& detection;
 };
 
-// Empty when `bytes`, under the name and date `kind` gives them, are read
-// as the old file was, list as many sprites, each where `map` moved it, and
-// every record of `records` is as it must be; otherwise the first
-// difference.
-std::string verify_new_file(const std::vector<std::uint8_t>& bytes, const OldFile& old, const NewFileKind& kind,
+// Empty when `image`, the new file under the name and date `kind` gives
+// it, is read as the old file was, lists as many sprites, each where `map`
+// moved it, and every record of `records` is as it must be; otherwise the
+// first difference.
+std::string verify_new_file(const FileImage& image, const OldFile& old, const NewFileKind& kind,
                             const PositionMap& map, const std::vector<ExpectedRecord>& records);
 
 }  // namespace glymr
