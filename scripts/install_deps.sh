@@ -14,8 +14,8 @@ web_packages=(cmake make emscripten nlohmann-json3-dev python3)
 # The browser test: a real Chromium, driven from Node. The import tests edit
 # pictures with ImageMagick and Pillow, as modders do, and write LBM pictures
 # with netpbm's ppmtoilbm; the export tests read sheets and animations back
-# with Pillow.
-test_packages=(chromium libgtest-dev libgmock-dev xvfb xdotool x11-apps clang libclang-rt-14-dev llvm dpkg-dev file desktop-file-utils lintian
+# with Pillow. The test command builds with Ninja.
+test_packages=(ninja-build chromium libgtest-dev libgmock-dev xvfb xdotool x11-apps clang libclang-rt-14-dev llvm dpkg-dev file desktop-file-utils lintian
                imagemagick python3-pil netpbm)
 bench_packages=(libbenchmark-dev hyperfine time libxdamage-dev python3 liblz4-dev libhyperscan-dev)
 

@@ -5,6 +5,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install_deps.sh test
+# The build folders this makes are Ninja's: it starts compiling a test
+# program as soon as its headers are there, not once every library it links
+# is built, so both processors stay busy to the end. A folder made before
+# keeps the generator it was made with.
+export CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja}
 bash scripts/build.sh build -DGLYMR_TESTS=ON
 echo "test: running the test suite"
 ctest --test-dir build --output-on-failure -j "$(nproc)"
