@@ -24,15 +24,14 @@ bool recurs(int error)
            error == EDQUOT || error == EFBIG;
 }
 
-OutputStatus write_picture(const std::filesystem::path& path, const ManifestRow& row, const SpritePicture& picture,
+OutputStatus write_picture(const OutputFolder& folder, const ManifestRow& row, const SpritePicture& picture,
                            const WideColours& palette, const ExportOptions& options)
 {
     const SaveMode mode = options.force ? SaveMode::replace : SaveMode::create_new;
-    const FolderLink folder_link = output_folder_link(options);
     if (options.format == PictureFormat::png)
-        return write_png_file(path, picture, palette, options.scale, picture_origin(row), mode, folder_link);
-    return write_output_file(path, encode_bmp_picture(picture, palette, options.scale, options.background.value_or(0)),
-                             mode, Durability::ordinary, folder_link);
+        return write_png_file(folder, row.picture, picture, palette, options.scale, picture_origin(row), mode);
+    return write_output_file(folder, row.picture,
+                             encode_bmp_picture(picture, palette, options.scale, options.background.value_or(0)), mode);
 }
 
 }  // namespace
@@ -61,6 +60,8 @@ void write_pictures(const std::string& file, const std::filesystem::path& folder
         problems.str("");
         written.status = -1;
     };
+    // Opened once for all its pictures, as a link or not as the options say.
+    const OutputFolder output_folder(folder, output_folder_link(options));
     PictureSteps steps;
     steps.interrupted = [&] { return stop_asked(world); };
     // Further entries of a record get rows of their own naming its one picture.
@@ -77,7 +78,7 @@ void write_pictures(const std::string& file, const std::filesystem::path& folder
     };
     steps.take = [&](std::size_t at, const ManifestRow& row) {
         const std::filesystem::path path = folder / row.picture;
-        const OutputStatus status = write_picture(path, row, paint_row_picture(image, row), palette, options);
+        const OutputStatus status = write_picture(output_folder, row, paint_row_picture(image, row), palette, options);
         Taken taken = status.ok() ? Taken::yes : Taken::no;
         if (status.ok()) {
             written.rows.push_back(row);

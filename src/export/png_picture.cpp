@@ -166,9 +166,9 @@ bool encode_png(const PngJob& job)
 
 // `whole`: an indexed picture's rows deflated in one piece before the file
 // is opened. RGBA rows are left to libpng, which filters them.
-OutputStatus write_png(const std::filesystem::path& path, const SpritePicture& picture,
+OutputStatus write_png(const OutputFolder& folder, const std::string& name, const SpritePicture& picture,
                        const Transparency& transparency, const WideColours& palette, std::int32_t scale,
-                       std::optional<PictureOrigin> origin, bool whole, SaveMode mode, FolderLink folder_link)
+                       std::optional<PictureOrigin> origin, bool whole, SaveMode mode)
 {
     PngJob job;
     job.picture = &picture;
@@ -198,7 +198,7 @@ OutputStatus write_png(const std::filesystem::path& path, const SpritePicture& p
         job.deflated = &deflated;
     }
 
-    OutputFile file(path, mode, Durability::ordinary, folder_link);
+    OutputFile file(folder, name, mode, OutputOptions{});
     if (!file.status().ok()) return file.status();
     job.file = &file;
     if (encode_png(job)) return file.commit();
@@ -214,14 +214,23 @@ OutputStatus write_png_file(const std::filesystem::path& path, const SpritePictu
                             std::int32_t scale, std::optional<PictureOrigin> origin, SaveMode mode,
                             FolderLink folder_link)
 {
-    return write_png(path, picture, choose_transparency(picture), palette, scale, origin, false, mode, folder_link);
+    const OutputFolder folder(path.parent_path(), folder_link);
+    return write_png_file(folder, path.filename().string(), picture, palette, scale, origin, mode);
+}
+
+OutputStatus write_png_file(const OutputFolder& folder, const std::string& name, const SpritePicture& picture,
+                            const WideColours& palette, std::int32_t scale, std::optional<PictureOrigin> origin,
+                            SaveMode mode)
+{
+    return write_png(folder, name, picture, choose_transparency(picture), palette, scale, origin, false, mode);
 }
 
 OutputStatus write_whole_png_file(const std::filesystem::path& path, const SpritePicture& picture,
                                   const Transparency& transparency, const WideColours& palette, SaveMode mode,
                                   FolderLink folder_link)
 {
-    return write_png(path, picture, transparency, palette, 1, std::nullopt, true, mode, folder_link);
+    const OutputFolder folder(path.parent_path(), folder_link);
+    return write_png(folder, path.filename().string(), picture, transparency, palette, 1, std::nullopt, true, mode);
 }
 
 int write_png_picture(const std::filesystem::path& path, const SpritePicture& picture, const WideColours& palette,

@@ -21,6 +21,10 @@ namespace glymr {
 OutputStatus write_png_file(const std::filesystem::path& path, const SpritePicture& picture, const WideColours& palette,
                             std::int32_t scale, std::optional<PictureOrigin> origin, SaveMode mode,
                             FolderLink folder_link = FolderLink::followed);
+// The same as the file `name` in `folder`, for the many pictures of one folder.
+OutputStatus write_png_file(const OutputFolder& folder, const std::string& name, const SpritePicture& picture,
+                            const WideColours& palette, std::int32_t scale, std::optional<PictureOrigin> origin,
+                            SaveMode mode);
 
 // The same, unenlarged and with no origin, for a picture of millions of
 // pixels such as the sheet: its transparency, what choose_transparency says

@@ -3,12 +3,17 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#if defined(__linux__)
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#endif
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "system/temporary_name.h"
 
@@ -86,6 +91,36 @@ int link_unnamed(int fd, int folder, const char* name)
 }
 #endif
 
+// Whether closing a file in `folder` may be where a failed write is first
+// told. The local file systems named here keep nothing back for the close
+// (they have no flush step of their own); any other might.
+bool close_may_report_writes([[maybe_unused]] int folder)
+{
+#if defined(__linux__)
+    struct statfs system {};
+    if (::fstatfs(folder, &system) != 0) return true;
+    switch (static_cast<unsigned long>(system.f_type)) {
+    case EXT4_SUPER_MAGIC:  // ext2, ext3 and ext4 alike
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+        return false;
+    default:
+        return true;
+    }
+#else
+    return true;
+#endif
+}
+
+// 0 for a plain name inside a folder, else the reason it cannot be one.
+int name_refused(std::string_view name)
+{
+    if (name.empty() || name == "." || name == "..") return EISDIR;
+    if (name.find('/') != std::string_view::npos) return EINVAL;
+    return 0;
+}
+
 OutputOptions options_of(Durability durability, FolderLink folder_link)
 {
     OutputOptions options;
@@ -102,6 +137,22 @@ std::string output_reason(const OutputStatus& status)
     return std::strerror(status.error);
 }
 
+OutputFolder::OutputFolder(const std::filesystem::path& folder, FolderLink folder_link)
+{
+    const int no_link = folder_link == FolderLink::refused ? O_NOFOLLOW : 0;
+    fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC | no_link);
+    if (fd_ < 0) {
+        error_ = errno;
+        return;
+    }
+    close_reports_writes_ = close_may_report_writes(fd_);
+}
+
+OutputFolder::~OutputFolder()
+{
+    if (fd_ >= 0) ::close(fd_);
+}
+
 OutputFile::OutputFile(const std::filesystem::path& path, SaveMode mode, Durability durability, FolderLink folder_link)
     : OutputFile(path, mode, options_of(durability, folder_link))
 {
@@ -110,19 +161,34 @@ OutputFile::OutputFile(const std::filesystem::path& path, SaveMode mode, Durabil
 OutputFile::OutputFile(const std::filesystem::path& path, SaveMode mode, const OutputOptions& options)
     : name_(path.filename().string()), mode_(mode), durability_(options.durability)
 {
-    if (name_.empty() || name_ == "." || name_ == "..") {
-        fail(EISDIR, OutputStep::create);
+    if (const int refused = name_refused(name_); refused != 0) {
+        fail(refused, OutputStep::create);
         return;
     }
+    own_folder_.emplace(path.parent_path(), options.folder_link);
+    begin(*own_folder_, options);
+}
+
+OutputFile::OutputFile(const OutputFolder& folder, std::string_view name, SaveMode mode, const OutputOptions& options)
+    : name_(name), mode_(mode), durability_(options.durability)
+{
+    if (const int refused = name_refused(name_); refused != 0) {
+        fail(refused, OutputStep::create);
+        return;
+    }
+    begin(folder, options);
+}
+
+void OutputFile::begin(const OutputFolder& folder, const OutputOptions& options)
+{
     // The folder is opened once, so that every step happens in the same
     // one; the name inside it is never followed.
-    const std::filesystem::path parent = path.parent_path();
-    const int no_link = options.folder_link == FolderLink::refused ? O_NOFOLLOW : 0;
-    folder_ = ::open(parent.empty() ? "." : parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC | no_link);
-    if (folder_ < 0) {
-        fail(errno, OutputStep::create);
+    if (folder.error_ != 0) {
+        fail(folder.error_, OutputStep::create);
         return;
     }
+    folder_ = folder.fd_;
+    close_reports_writes_ = folder.close_reports_writes_;
     // Where nothing may be replaced, the step that names the whole file
     // refuses a name that is taken, whatever holds it; what holds it is
     // looked at only then (refuse_taken_name).
@@ -207,7 +273,6 @@ OutputFile::~OutputFile()
 {
     if (fd_ >= 0) ::close(fd_);
     remove_temporary();
-    if (folder_ >= 0) ::close(folder_);
 }
 
 void OutputFile::fail(int error, OutputStep step)
@@ -272,9 +337,14 @@ OutputStatus OutputFile::commit()
     if (status_.ok() && durability_ == Durability::synced && ::fsync(fd_) != 0) fail(errno, OutputStep::write);
     // Some file systems report a failed write only when the file is closed,
     // so it is closed before it takes the name; a second descriptor keeps it
-    // open (and a named one locked) until then.
+    // open (and a named one locked) until then. A file without a name where
+    // the close tells nothing of the bytes is named from its one descriptor
+    // and closed after.
     int held = -1;
-    if (status_.ok() && (held = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0)) < 0) fail(errno, OutputStep::write);
+    if (status_.ok() && unnamed_ && !close_reports_writes_)
+        std::swap(held, fd_);
+    else if (status_.ok() && (held = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0)) < 0)
+        fail(errno, OutputStep::write);
     if (fd_ >= 0) {
         const int closed = ::close(fd_);
         fd_ = -1;
@@ -473,6 +543,14 @@ OutputStatus write_output_file(const std::filesystem::path& path, std::string_vi
                                const OutputOptions& options)
 {
     OutputFile file(path, mode, options);
+    file.write(bytes);
+    return file.commit();
+}
+
+OutputStatus write_output_file(const OutputFolder& folder, std::string_view name, std::string_view bytes,
+                               SaveMode mode, const OutputOptions& options)
+{
+    OutputFile file(folder, name, mode, options);
     file.write(bytes);
     return file.commit();
 }

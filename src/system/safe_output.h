@@ -29,6 +29,14 @@
 // into a folder it named itself then sends nothing elsewhere, also when a
 // link takes the folder's place while it writes.
 //
+// A caller writing many files into one folder opens it once (OutputFolder)
+// and names each file inside it: the folder is followed or refused as a
+// link just as above, once, and its descriptor is held, so that a link
+// swapped in for the folder afterwards cannot send the files elsewhere
+// (they go on into the folder that was opened, or fail where it is gone).
+// A name given inside it must be a plain name: one with a slash is refused
+// (EINVAL), "", "." and ".." as a folder (EISDIR).
+//
 // Whole bytes at once:
 //     const OutputStatus status = write_output_file(path, bytes, SaveMode::create_new);
 //     if (!status.ok()) ... output_reason(status) ...
@@ -37,6 +45,9 @@
 //     OutputFile file(path, SaveMode::replace, Durability::synced);
 //     file.write(piece); ...
 //     const OutputStatus status = file.commit();
+// Many files into one folder:
+//     const OutputFolder folder(path, FolderLink::refused);
+//     write_output_file(folder, "a.png", bytes, SaveMode::create_new, options);
 #include <sys/types.h>
 
 #include <cstddef>
@@ -105,6 +116,29 @@ struct OutputStatus {
 // is held by something that is not a regular file.
 std::string output_reason(const OutputStatus& status);
 
+// One folder, opened once for the files written into it.
+class OutputFolder {
+public:
+    // `folder` empty is the working folder. A failure is kept: every file
+    // begun in it then fails at once with that reason (OutputStep::create).
+    explicit OutputFolder(const std::filesystem::path& folder, FolderLink folder_link = FolderLink::followed);
+    ~OutputFolder();
+    OutputFolder(const OutputFolder&) = delete;
+    OutputFolder& operator=(const OutputFolder&) = delete;
+
+    // 0 once open, else errno's reason.
+    int error() const { return error_; }
+
+private:
+    friend class OutputFile;
+    int fd_ = -1;
+    int error_ = 0;
+    // Whether closing a file here may be the first to tell of a failed
+    // write (a network or user-space file system), so that a file is
+    // closed before it takes its name.
+    bool close_reports_writes_ = true;
+};
+
 class OutputFile {
 public:
     // Creates the temporary file beside `path`; a failure is kept and given
@@ -113,6 +147,9 @@ public:
     OutputFile(const std::filesystem::path& path, SaveMode mode, Durability durability = Durability::ordinary,
                FolderLink folder_link = FolderLink::followed);
     OutputFile(const std::filesystem::path& path, SaveMode mode, const OutputOptions& options);
+    // The file `name` in `folder`, which outlives it; options.folder_link
+    // was the folder's to heed.
+    OutputFile(const OutputFolder& folder, std::string_view name, SaveMode mode, const OutputOptions& options);
     // A file not committed is removed.
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
@@ -135,6 +172,7 @@ public:
     OutputStatus abandon(int error);
 
 private:
+    void begin(const OutputFolder& folder, const OutputOptions& options);
     void create_file(const OutputOptions& options);
     bool open_unnamed(mode_t mode);
     void create_temporary(mode_t mode);
@@ -154,7 +192,10 @@ private:
 
     std::string name_;       // the target's name inside its folder
     std::string temporary_;  // the temporary file's name inside the folder; empty when none exists
-    int folder_ = -1;        // the target's folder, opened once so every step happens in the same one
+    // The folder of the per-path entry, opened by this file.
+    std::optional<OutputFolder> own_folder_;
+    int folder_ = -1;  // the target's folder, opened once so every step happens in the same one
+    bool close_reports_writes_ = true;
     int fd_ = -1;
     SaveMode mode_;
     Durability durability_;
@@ -170,5 +211,7 @@ OutputStatus write_output_file(const std::filesystem::path& path, std::string_vi
                                FolderLink folder_link = FolderLink::followed);
 OutputStatus write_output_file(const std::filesystem::path& path, std::string_view bytes, SaveMode mode,
                                const OutputOptions& options);
+OutputStatus write_output_file(const OutputFolder& folder, std::string_view name, std::string_view bytes,
+                               SaveMode mode, const OutputOptions& options = {});
 
 }  // namespace glymr

@@ -465,6 +465,9 @@ TEST(HostileExports, CtrlCDuringForceRemovesNoEarlierPicture)
     }
 }
 
+// The pictures go on into the folder that was opened, wherever it is moved;
+// the link taking its name gets nothing, and the manifests, written by the
+// folder's name, are refused.
 TEST(HostileExports, ALinkTakingThePlaceOfTheFolderMidwayGetsNothing)
 {
     TempDir dir;
@@ -476,10 +479,10 @@ TEST(HostileExports, ALinkTakingThePlaceOfTheFolderMidwayGetsNothing)
     kill(held.exporter.pid(), SIGCONT);
     const testing::RunResult result = held.exporter.finish(60);
     EXPECT_EQ(result.exit_status, 1);
-    EXPECT_TRUE(result.err.starts_with("glymr-export: MANY.SHP: cannot create MANY/MANY_")) << result.err;
-    EXPECT_TRUE(result.err.ends_with(": Not a directory; stopped after " +
-                                     std::to_string(names_in(dir / "moved").size()) + " of 1600 pictures\n"))
-        << result.err;
+    EXPECT_EQ(result.err,
+              "glymr-export: cannot create MANY/manifest.json: Not a directory\n"
+              "glymr-export: cannot create MANY/manifest.csv: Not a directory\n");
+    EXPECT_EQ(names_in(dir / "moved").size(), 1600u);
     EXPECT_TRUE(names_in(dir / "elsewhere").empty());
 }
 

@@ -230,6 +230,61 @@ TEST(SafeOutput, AFolderThatMustNotBeALinkIsRefusedWhenItIsOne)
     EXPECT_EQ(names_in(place.victim.parent_path()), std::vector<std::string>{"file"});
 }
 
+// One folder opened for many files: what it was opened as is where they
+// go, and what it cannot hold is refused before anything is made.
+TEST(SafeOutput, FilesNamedInAnOpenedFolderGoWhereItWasOpened)
+{
+    struct FolderCase {
+        std::string description;
+        FolderLink folder_link;
+        std::string folder;  // inside the place's dir, opened before `after`
+        std::string name;
+        Action after;  // what becomes of the folder once it is open
+        int error;
+        std::string lands_in;  // inside the place's dir, where the file is afterwards; empty when nowhere
+    };
+    const Action to_link = [](const Place& p) {
+        std::filesystem::rename(p.out, p.dir / "moved");
+        std::filesystem::create_directory_symlink(p.victim.parent_path(), p.out);
+    };
+    const Action removed = [](const Place& p) { std::filesystem::remove(p.out); };
+    const std::vector<FolderCase> folder_cases = {
+        {"a plain name", FolderLink::refused, "out", "target", NOTHING, 0, "out"},
+        {"a link in the folder's place later", FolderLink::refused, "out", "target", to_link, 0, "moved"},
+        {"a link in its place later, followed", FolderLink::followed, "out", "target", to_link, 0, "moved"},
+        {"the folder removed later", FolderLink::followed, "out", "target", removed, ENOENT, ""},
+        {"a name with a slash", FolderLink::followed, "out", "sub/target", NOTHING, EINVAL, ""},
+        {"no name", FolderLink::followed, "out", "", NOTHING, EISDIR, ""},
+        {"the folder's parent as the name", FolderLink::followed, "out", "..", NOTHING, EISDIR, ""},
+        {"a missing folder", FolderLink::followed, "out/missing", "target", NOTHING, ENOENT, ""},
+        {"a link as a folder that must not be one", FolderLink::refused, "linked", "target", NOTHING, ENOTDIR, ""},
+    };
+    for (const FolderCase& c : folder_cases) {
+        for (const TemporaryKind kind : BOTH_KINDS) {
+            SCOPED_TRACE(c.description + ", " + kind_name(kind));
+            const Place place;
+            std::filesystem::create_directory_symlink(place.out, place.dir / "linked");
+            const OutputFolder folder(place.dir / c.folder, c.folder_link);
+            c.after(place);
+            const Bytes bytes = new_bytes();
+            const OutputStatus status =
+                write_output_file(folder, c.name, std::string(bytes.begin(), bytes.end()), SaveMode::create_new,
+                                  options_of(kind));
+            EXPECT_EQ(status.error, c.error) << std::strerror(status.error);
+            EXPECT_TRUE(names_in(place.victim.parent_path()).empty());
+            if (c.lands_in.empty()) {
+                EXPECT_EQ(status.step, OutputStep::create);
+                if (std::filesystem::exists(place.out)) {
+                    EXPECT_TRUE(names_in(place.out).empty());
+                }
+            } else {
+                EXPECT_EQ(names_in(place.dir / c.lands_in), std::vector<std::string>{"target"});
+                EXPECT_EQ(testing::read_file(place.dir / c.lands_in / "target"), bytes);
+            }
+        }
+    }
+}
+
 // Whether files without a name can be made in `folder`.
 bool unnamed_files_in(const std::filesystem::path& folder)
 {
