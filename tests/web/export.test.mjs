@@ -58,17 +58,28 @@ for (const how of ['Escape', 'the cancel button']) {
     await open_file(page, write_scratch_file('MANY.SHP', MANY));
     await page.focus('#screen');
     await type_keys(page, ['x']);
+    // The key or the click comes the moment the bar first moves: on a slow
+    // machine the rest of the export could end within one round trip from
+    // here to the browser.
+    const counted = page.evaluate((how) => new Promise((counted) => {
+      const bar = document.getElementById('export-progress');
+      const watch = new MutationObserver(() => {
+        if (!(bar.value > 0)) return;
+        watch.disconnect();
+        if (how === 'Escape') {
+          document.getElementById('screen').dispatchEvent(
+            new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true }));
+        } else {
+          document.getElementById('export-cancel').click();
+        }
+        counted(bar.max);
+      });
+      watch.observe(bar, { attributes: true });
+    }), how);
     await page.click('#export');
-    await page.waitForFunction(() => document.getElementById('export-progress').value > 0);
-    assert.equal(await page.$eval('#export-progress', (bar) => bar.max), 1500, 'the bar counts the pictures');
-    if (how === 'Escape') {
-      await page.focus('#screen');
-      await page.keyboard.press('Escape');
-      assert.equal((await progress(page)).open, false, 'Escape closed the file');
-    } else {
-      await page.click('#export-cancel');
-      assert.equal((await progress(page)).open, true, 'the file stays open');
-    }
+    assert.equal(await counted, 1500, 'the bar counts the pictures');
+    if (how === 'Escape') assert.equal((await progress(page)).open, false, 'Escape closed the file');
+    else assert.equal((await progress(page)).open, true, 'the file stays open');
     assert.equal(await note(page), '');
     assert.equal(await page.$eval('#export-progress', (bar) => bar.hidden), true);
     await open_file(page, sample('FIGHTER.WC1'));
