@@ -240,6 +240,16 @@ RowResult over_budget(const ManifestEntry& entry, const WorkBudget& budget)
                        std::to_string(budget.limit) + " record bytes and pixels); no more rows are read");
 }
 
+std::size_t read_area(const ReadPicture& read)
+{
+    return static_cast<std::size_t>(read.width) * static_cast<std::size_t>(read.height);
+}
+
+std::size_t drawn_count(const SpritePicture& picture)
+{
+    return static_cast<std::size_t>(std::count(picture.drawn.begin(), picture.drawn.end(), 1));
+}
+
 std::string picture_path(const ImportContext& context, const ManifestEntry& entry, const RowResult& result)
 {
     return shown_name((context.folder / picture_read(entry, result)).string());
@@ -379,16 +389,22 @@ void finish_row(const ManifestEntry& entry, const ImportContext& context, RowRes
                         .original_origin = exported};
     // Found once: the key, chosen below, leaves it as it is.
     const OwnTransparency own = own_transparency(read, choice);
-    MatchedPicture matched = match_colours(read, choice, own);
+    // The key stands in for the transparency of a picture saved without any;
+    // a picture that is the export's without it stays as it is.
+    const bool keyed = context.transparency.key && !own.any;
     // Compared around the origins: a moved origin moves the sprite, whatever
     // its pixels, and margins of nothing drawn change nothing.
+    MatchedPicture matched;
     const auto unchanged = [&] {
         return matched.problem.empty() && same_as_exported(matched.picture, read, choice, own);
     };
-    if (unchanged()) return;
-    // The key stands in for the transparency of a picture saved without any;
-    // a picture that is the export's without it stays as it is.
-    if (context.transparency.key && !own.any) {
+    // Without the key, such a picture is drawn over its whole box: the
+    // export's only where the record draws as many pixels.
+    if (!keyed || own.background || read_area(read) == drawn_count(original)) {
+        matched = match_colours(read, choice, own);
+        if (unchanged()) return;
+    }
+    if (keyed) {
         choice.key = &*context.transparency.key;
         matched = match_colours(read, choice, own);
         if (unchanged()) return;

@@ -329,6 +329,31 @@ TEST(PaintProgramWarning, WhatIsLikelyAMistakeGetsAWarningNamingThePicture)
 }
 
 
+// A record drawn over its whole box is exported without a transparent pixel,
+// as a flattened picture is saved: untouched, it stays as it is though the
+// key names one of its colours, by index or by colour.
+TEST(PaintProgramKey, AnExportOfARecordDrawnOverItsWholeBoxStaysAsItIs)
+{
+    IndexedPicture solid = blank_picture(6, 4);
+    for (std::size_t at = 0; at < solid.pixels.size(); ++at) {
+        solid.pixels[at] = at % 6 < 3 ? 1 : 2;
+        solid.drawn[at] = 1;
+    }
+    SpriteTable table;
+    table.sprites.push_back(encode_sprite(solid, 3, 2));
+    TempDir dir;
+    write_file(dir / "SOLID.WC1", write_nested_shape_file({table}).bytes);
+    ASSERT_EQ(run_exporter({(dir / "SOLID.WC1").string(), "--out", (dir / "pictures").string()}).status, 0);
+    const Colour one = colour_of(widen_palette(WC1), 1);
+    for (const std::string& key : {std::string{"index:1"}, hex(one)}) {
+        SCOPED_TRACE(key);
+        const Ran ran = run_import_args({(dir / "SOLID.WC1").string(), (dir / "pictures").string(), "--dry-run",
+                                         "--transparent", key});
+        EXPECT_EQ(ran.status, IMPORT_WRITTEN) << ran.err;
+        EXPECT_NE(ran.out.find("0 of 1 pictures changed"), std::string::npos) << ran.out;
+    }
+}
+
 // The box the viewer frames with `f` stays where it lay on the picture when
 // only the origin moves: three columns less on the right, three more on the left.
 TEST(PaintProgramOrigin, MovedAloneKeepsTheDeclaredAreaOnThePicture)
