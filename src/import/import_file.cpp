@@ -165,9 +165,8 @@ int import_named_file(const ImportOptions& options, const ImportWorld& world, bo
                                ": checking the records the manifest does not name would take more work than "
                                "any export of the file; nothing written");
     const OldFile old{data.image, *data.directory, data.detection};
-    if (std::string problem = verify_new_file(image, old, kind, PositionMap(layout.splices), *expected);
-        !problem.empty())
-        return fail(world, file + ": " + problem + "; nothing written");
+    const NewFileCheck check = verify_new_file(image, old, kind, PositionMap(layout.splices), *expected);
+    if (!check.problem.empty()) return fail(world, file + ": " + check.problem + "; nothing written");
 
     report(rows, world.out);
     const std::string changes = summary(rows, file);
@@ -199,8 +198,8 @@ int import_named_file(const ImportOptions& options, const ImportWorld& world, bo
         return 0;
     }
     // The next round starts from the file just written.
-    const std::vector<ManifestRow> described =
-        rows_of_new_file(rows, image, PositionMap(layout.splices), identify_data_file(written_path, image));
+    const std::vector<ManifestRow> described = rows_of_new_file(
+        rows, image, PositionMap(layout.splices), check.measured, identify_data_file(written_path, image));
     if (std::string problem = rewrite_manifests(folder, described); !problem.empty())
         return fail(world, problem + "; " + written_path + " is written, but the folder may still describe " +
                                file + " as it was: export " + written_path +

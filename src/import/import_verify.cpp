@@ -11,13 +11,16 @@ namespace glymr {
 
 namespace {
 
-std::int64_t drawn_count(const std::vector<std::uint8_t>& drawn) { return std::count(drawn.begin(), drawn.end(), 1); }
+std::int64_t drawn_count(const std::vector<std::uint8_t>& drawn)
+{
+    return std::count(drawn.begin(), drawn.end(), 1);
+}
 
 // Whether the record at `offset` draws exactly the picture's drawn pixels,
 // placed around the same origin.
-bool draws_picture(const FileImage& image, std::int32_t offset, const ExpectedRecord& expected)
+bool draws_picture(const FileImage& image, std::int32_t offset, const SpriteLayout& layout,
+                   const ExpectedRecord& expected)
 {
-    const SpriteLayout layout = measure_sprite(image, offset);
     if (!layout.end.ended_normally || layout.area() > MAX_IMPORT_PIXELS) return false;
     const SpritePicture decoded = paint_sprite(image, offset, layout);
     const IndexedPicture& picture = *expected.picture;
@@ -72,37 +75,47 @@ bool same_bytes(const FileImage& old_image, const FileImage& new_image, const Ex
 
 }  // namespace
 
-std::string verify_new_file(const FileImage& image, const OldFile& old, const NewFileKind& kind,
-                            const PositionMap& map, const std::vector<ExpectedRecord>& records)
+NewFileCheck verify_new_file(const FileImage& image, const OldFile& old, const NewFileKind& kind,
+                             const PositionMap& map, const std::vector<ExpectedRecord>& records)
 {
+    NewFileCheck check;
     std::ostringstream unsaid;
     const Console silent{unsaid};
     const Detection detection = detect_format_with_year(kind.shown_name, image, silent, kind.year);
     if (!same_verdict(detection, old.detection))
-        return "the new file would be read as " + kind_phrase(detection) + ", not as " + kind_phrase(old.detection);
+        return {"the new file would be read as " + kind_phrase(detection) + ", not as " + kind_phrase(old.detection),
+                {}};
     auto directory = std::make_unique<ImageDirectory>();
     build_image_directory(image, detection.kind, *directory, silent);
     if (directory->count != old.directory.count)
-        return "the new file's directory would list " + std::to_string(directory->count) + " sprites, not " +
-               std::to_string(old.directory.count);
+        return {"the new file's directory would list " + std::to_string(directory->count) + " sprites, not " +
+                    std::to_string(old.directory.count),
+                {}};
     for (std::int32_t i = 0; i < directory->count; ++i) {
         const auto at = static_cast<std::size_t>(i);
         const std::int32_t old_offset = old.directory.offsets[at];
         // Entries past the end of the file stay where they point.
         if (old_offset >= 0 && old_offset < old.image.size &&
             static_cast<std::uint64_t>(directory->offsets[at]) != map(static_cast<std::uint32_t>(old_offset)))
-            return "directory entry " + std::to_string(i) + " would lead elsewhere in the new file";
+            return {"directory entry " + std::to_string(i) + " would lead elsewhere in the new file", {}};
     }
     for (const ExpectedRecord& record : records) {
         const std::uint64_t moved_to = map(static_cast<std::uint32_t>(record.offset));
-        const bool as_it_must_be = record.picture != nullptr
-                                       ? draws_picture(image, static_cast<std::int32_t>(moved_to), record)
-                                       : same_bytes(old.image, image, record, moved_to);
+        bool as_it_must_be = false;
+        if (record.picture != nullptr) {
+            const auto offset = static_cast<std::int32_t>(moved_to);
+            const SpriteLayout& layout =
+                check.measured.try_emplace(offset, measure_sprite(image, offset)).first->second;
+            as_it_must_be = draws_picture(image, offset, layout, record);
+        } else {
+            as_it_must_be = same_bytes(old.image, image, record, moved_to);
+        }
         if (!as_it_must_be)
-            return "the record at offset " + std::to_string(record.offset) +
-                   (record.picture != nullptr ? " would not draw its picture" : " would not keep its bytes");
+            return {"the record at offset " + std::to_string(record.offset) +
+                        (record.picture != nullptr ? " would not draw its picture" : " would not keep its bytes"),
+                    {}};
     }
-    return "";
+    return check;
 }
 
 }  // namespace glymr

@@ -3,8 +3,10 @@
 // as the viewer does, and every record found where it must be, as it must be.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "catalog/sprite_picture.h"
 #include "data/container_rebuild.h"
 #include "data/directory.h"
 #include "data/file_image.h"
@@ -30,11 +32,20 @@ struct OldFile {
     const Detection& detection;
 };
 
-// Empty when `image`, the new file under the name and date `kind` gives
-// it, is read as the old file was, lists as many sprites, each where `map`
-// moved it, and every record of `records` is as it must be; otherwise the
-// first difference.
-std::string verify_new_file(const FileImage& image, const OldFile& old, const NewFileKind& kind,
-                            const PositionMap& map, const std::vector<ExpectedRecord>& records);
+// The changed records' layouts as the check measured them in the new file,
+// by their offsets there: the manifests describing that file take them.
+using MeasuredRecords = std::unordered_map<std::int32_t, SpriteLayout>;
+
+struct NewFileCheck {
+    std::string problem;
+    MeasuredRecords measured;
+};
+
+// No problem when `image`, the new file under the name and date `kind`
+// gives it, is read as the old file was, lists as many sprites, each where
+// `map` moved it, and every record of `records` is as it must be; otherwise
+// the first difference.
+NewFileCheck verify_new_file(const FileImage& image, const OldFile& old, const NewFileKind& kind,
+                             const PositionMap& map, const std::vector<ExpectedRecord>& records);
 
 }  // namespace glymr

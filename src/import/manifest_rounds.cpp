@@ -29,7 +29,7 @@ std::string check_manifest_describes(const std::vector<ManifestEntry>& entries, 
 }
 
 std::vector<ManifestRow> rows_of_new_file(const std::vector<Row>& rows, const FileImage& image, const PositionMap& map,
-                                          const DataIdentity& identity)
+                                          const MeasuredRecords& measured, const DataIdentity& identity)
 {
     std::vector<ManifestRow> described;
     described.reserve(rows.size());
@@ -43,7 +43,8 @@ std::vector<ManifestRow> rows_of_new_file(const std::vector<Row>& rows, const Fi
         } else {
             first_row.emplace(entry.offset, described.size());
             row.offset = static_cast<std::int32_t>(map(static_cast<std::uint32_t>(entry.offset)));
-            row.layout = measure_sprite(image, row.offset);
+            const auto known = measured.find(row.offset);
+            row.layout = known != measured.end() ? known->second : measure_sprite(image, row.offset);
             row.scale = from.result.scale;
         }
         row.picture = entry.picture;

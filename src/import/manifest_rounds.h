@@ -13,6 +13,7 @@
 #include "data/container_rebuild.h"
 #include "data/file_image.h"
 #include "import/import_plan.h"
+#include "import/import_verify.h"
 
 namespace glymr {
 
@@ -26,9 +27,10 @@ std::string check_manifest_describes(const std::vector<ManifestEntry>& entries, 
 // The rows glymr-export would write for the new file `image`, named
 // `identity`, in the manifest's order and under the pictures' own names:
 // each row's record found where `map` moved it from the old file, at the
-// scale its picture was read at.
+// scale its picture was read at. The records in `measured` take their
+// layouts from it rather than being measured again.
 std::vector<ManifestRow> rows_of_new_file(const std::vector<Row>& rows, const FileImage& image, const PositionMap& map,
-                                          const DataIdentity& identity);
+                                          const MeasuredRecords& measured, const DataIdentity& identity);
 
 // Replaces manifest.json and manifest.csv in `folder` with `rows`, each
 // complete or not at all. Empty when done; otherwise what failed.
