@@ -77,6 +77,11 @@ SpriteLayout measure_sprite(const FileImage& image, std::int32_t offset)
     return layout;
 }
 
+std::size_t count_drawn(std::span<const std::uint8_t> drawn)
+{
+    return static_cast<std::size_t>(std::count(drawn.begin(), drawn.end(), 1));
+}
+
 SpritePicture undrawn_picture(std::int32_t width, std::int32_t height)
 {
     SpritePicture picture;

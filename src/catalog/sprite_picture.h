@@ -2,7 +2,9 @@
 // A sprite record as a picture of its own: cut to the area the record
 // declares together with every pixel its rows draw, placed relative to the
 // origin without the screen's wrap-around, and with a mask of what was drawn.
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "data/file_image.h"
@@ -35,6 +37,9 @@ struct SpritePicture {
     std::vector<std::uint8_t> pixels;  // row-major palette indices
     std::vector<std::uint8_t> drawn;   // 1 where some row drew the pixel, else 0
 };
+
+// How many pixels a mask of what was drawn (1 drawn, 0 not) marks drawn.
+std::size_t count_drawn(std::span<const std::uint8_t> drawn);
 
 // A width x height picture with nothing drawn.
 SpritePicture undrawn_picture(std::int32_t width, std::int32_t height);

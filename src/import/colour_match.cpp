@@ -314,10 +314,8 @@ bool same_as_exported(const IndexedPicture& picture, const ReadPicture& read, co
     const std::optional<std::uint8_t> background = own.background;
     // Each pixel drawn on the picture must be one the record draws, and
     // each of those must be on it: as many of both, or another picture.
-    const auto drawn_by_record = static_cast<std::size_t>(std::count(original.drawn.begin(), original.drawn.end(), 1));
-    if (!background &&
-        static_cast<std::size_t>(std::count(picture.drawn.begin(), picture.drawn.end(), 1)) != drawn_by_record)
-        return false;
+    const std::size_t drawn_by_record = count_drawn(original.drawn);
+    if (!background && count_drawn(picture.drawn) != drawn_by_record) return false;
     std::size_t drawn_on_picture = 0;
     for (std::int32_t y = 0; y < read.height; ++y) {
         const OriginalRow row(choice, y);

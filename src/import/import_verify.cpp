@@ -11,11 +11,6 @@ namespace glymr {
 
 namespace {
 
-std::int64_t drawn_count(const std::vector<std::uint8_t>& drawn)
-{
-    return std::count(drawn.begin(), drawn.end(), 1);
-}
-
 // Whether the record at `offset` draws exactly the picture's drawn pixels,
 // placed around the same origin.
 bool draws_picture(const FileImage& image, std::int32_t offset, const SpriteLayout& layout,
@@ -60,7 +55,7 @@ bool draws_picture(const FileImage& image, std::int32_t offset, const SpriteLayo
         if (wrong) return false;
     }
     // Every pixel the record draws is one of the picture's.
-    return matched == drawn_count(decoded.drawn);
+    return static_cast<std::size_t>(matched) == count_drawn(decoded.drawn);
 }
 
 bool same_bytes(const FileImage& old_image, const FileImage& new_image, const ExpectedRecord& record,

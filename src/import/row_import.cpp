@@ -245,11 +245,6 @@ std::size_t read_area(const ReadPicture& read)
     return static_cast<std::size_t>(read.width) * static_cast<std::size_t>(read.height);
 }
 
-std::size_t drawn_count(const SpritePicture& picture)
-{
-    return static_cast<std::size_t>(std::count(picture.drawn.begin(), picture.drawn.end(), 1));
-}
-
 std::string picture_path(const ImportContext& context, const ManifestEntry& entry, const RowResult& result)
 {
     return shown_name((context.folder / picture_read(entry, result)).string());
@@ -400,7 +395,7 @@ void finish_row(const ManifestEntry& entry, const ImportContext& context, RowRes
     };
     // Without the key, such a picture is drawn over its whole box: the
     // export's only where the record draws as many pixels.
-    if (!keyed || own.background || read_area(read) == drawn_count(original)) {
+    if (!keyed || own.background || read_area(read) == count_drawn(original.drawn)) {
         matched = match_colours(read, choice, own);
         if (unchanged()) return;
     }
