@@ -179,7 +179,7 @@ TEST_F(ExportRun, CutRecordIsMarkedCut)
     // is then the file's last byte.
     std::mt19937 random(1);
     ByteString bytes = write_flat_shape_file(testing::random_table(random, 3, 0)).bytes;
-    bytes.resize(bytes.size() - 2);
+    bytes.erase(bytes.end() - 2, bytes.end());
     testing::write_file(dir_ / "CUT.SHP", bytes);
     const Exported result = run({(dir_ / "CUT.SHP").string(), "--out", out().string()});
     EXPECT_EQ(result.status, EXPORT_ALL_WRITTEN);
