@@ -1,7 +1,9 @@
 #include "catalog/manifest_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
+#include <optional>
 #include <nlohmann/json.hpp>
 
 #include "catalog/manifest_fields.h"
@@ -13,24 +15,33 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::optional<std::int64_t> integer_field(const Json& row, std::string_view name)
+// A row as the parse met it: an object or not, and the value of each field
+// read_row knows by its place in MANIFEST_FIELDS, null where the row has
+// none (a field given as null means nothing else).
+struct ParsedRow {
+    bool object = false;
+    std::array<Json, MANIFEST_FIELDS.size()> fields{};
+
+    const Json& operator[](ManifestField field) const { return fields[static_cast<std::size_t>(field)]; }
+};
+
+std::optional<std::int64_t> integer_field(const ParsedRow& row, ManifestField field)
 {
-    const auto found = row.find(name);
-    if (found == row.end()) return std::nullopt;
-    if (found->is_number_unsigned()) {
-        const auto value = found->get<std::uint64_t>();
+    const Json& found = row[field];
+    if (found.is_number_unsigned()) {
+        const auto value = found.get<std::uint64_t>();
         if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
         return static_cast<std::int64_t>(value);
     }
-    if (found->is_number_integer()) return found->get<std::int64_t>();
+    if (found.is_number_integer()) return found.get<std::int64_t>();
     return std::nullopt;
 }
 
-std::optional<std::string> text_field(const Json& row, ManifestField field)
+std::optional<std::string> text_field(const ParsedRow& row, ManifestField field)
 {
-    const auto found = row.find(rule_of(field).name);
-    if (found == row.end() || !found->is_string()) return std::nullopt;
-    return found->get<std::string>();
+    const Json& found = row[field];
+    if (!found.is_string()) return std::nullopt;
+    return found.get<std::string>();
 }
 
 // A picture must be a file of the manifest's own folder.
@@ -42,14 +53,14 @@ bool plain_file_name(const std::string& name)
 
 class RowReader {
 public:
-    RowReader(const Json& row, ManifestEntry& entry) : row_(row), entry_(entry) {}
+    RowReader(const ParsedRow& row, ManifestEntry& entry) : row_(row), entry_(entry) {}
 
     // Stores `field`, which must lie in its range.
     template <typename Value>
     bool number(ManifestField field, Value& into)
     {
         const ColumnRule& rule = rule_of(field);
-        const std::optional<std::int64_t> value = integer_field(row_, rule.name);
+        const std::optional<std::int64_t> value = integer_field(row_, field);
         if (!value || *value < rule.lowest || *value > rule.highest) return fail(rule.name);
         into = static_cast<Value>(*value);
         return true;
@@ -64,18 +75,17 @@ public:
     const std::string& problem() const { return problem_; }
 
 private:
-    const Json& row_;
+    const ParsedRow& row_;
     ManifestEntry& entry_;
     std::string problem_;
 };
 
 // The data file a row describes: all three columns, or none (written
 // before manifests named their file).
-std::string read_identity(const Json& row, ManifestEntry& entry)
+std::string read_identity(const ParsedRow& row, ManifestEntry& entry)
 {
     using F = ManifestField;
-    const auto named = row.find(rule_of(F::data_file).name);
-    if (named == row.end() || named->is_null()) return "";
+    if (row[F::data_file].is_null()) return "";
     const std::optional<std::string> name = text_field(row, F::data_file);
     if (!name) return row_name(entry) + ": \"" + name_of(F::data_file) + "\" is not a file name";
     const std::optional<std::string> crc_text = text_field(row, F::data_crc32);
@@ -88,10 +98,10 @@ std::string read_identity(const Json& row, ManifestEntry& entry)
     return "";
 }
 
-std::string read_row(const Json& row, ManifestEntry& entry)
+std::string read_row(const ParsedRow& row, ManifestEntry& entry)
 {
     using F = ManifestField;
-    if (!row.is_object()) return row_name(entry) + " is not an object";
+    if (!row.object) return row_name(entry) + " is not an object";
     const std::optional<std::string> picture = text_field(row, F::picture);
     if (!picture || !plain_file_name(*picture))
         return row_name(entry) + ": \"" + name_of(F::picture) + "\" is not a file name";
@@ -110,8 +120,7 @@ std::string read_row(const Json& row, ManifestEntry& entry)
                     read.number(F::height, entry.height);
     if (!ok) return read.problem();
     entry.palette = text_field(row, F::palette).value_or("");
-    if (const auto background = row.find(rule_of(F::background).name);
-        background != row.end() && !background->is_null()) {
+    if (!row[F::background].is_null()) {
         std::uint8_t value = 0;
         if (!read.number(F::background, value)) return read.problem();
         entry.background = value;
@@ -119,10 +128,13 @@ std::string read_row(const Json& row, ManifestEntry& entry)
     return read_identity(row, entry);
 }
 
-bool known_field(std::string_view name)
+// The field's place in MANIFEST_FIELDS, or none where read_row does not know it.
+std::optional<std::size_t> known_field(std::string_view name)
 {
-    return std::any_of(MANIFEST_FIELDS.begin(), MANIFEST_FIELDS.end(),
-                       [&](const ColumnRule& field) { return field.name == name; });
+    const auto found = std::find_if(MANIFEST_FIELDS.begin(), MANIFEST_FIELDS.end(),
+                                    [&](const ColumnRule& field) { return field.name == name; });
+    if (found == MANIFEST_FIELDS.end()) return std::nullopt;
+    return static_cast<std::size_t>(found - MANIFEST_FIELDS.begin());
 }
 
 // The rows read as the parse meets them, each as soon as it ends, so that
@@ -147,8 +159,7 @@ public:
     bool end_object() { return closes(); }
     bool key(Json::string_t& name)
     {
-        keep_ = building() && open_ == 2 && known_field(name);
-        if (keep_) key_ = name;
+        field_ = building() && open_ == 2 ? known_field(name) : std::nullopt;
         return true;
     }
     bool null() { return value(nullptr); }
@@ -169,9 +180,9 @@ private:
     {
         if (open_ == 0) a_list_ = false;
         if (!building()) return true;
-        if (open_ == 1) read(std::move(v));
-        if (open_ == 2 && keep_) row_[key_] = std::move(v);
-        keep_ = false;
+        if (open_ == 1) read(ParsedRow{});
+        if (open_ == 2 && field_) row_.fields[*field_] = std::move(v);
+        field_.reset();
         return true;
     }
 
@@ -182,9 +193,9 @@ private:
             return false;
         }
         if (open_ == 0) a_list_ = empty.is_array();
-        if (building() && open_ == 1) row_ = empty;
-        if (building() && open_ == 2 && keep_) row_[key_] = std::move(empty);
-        keep_ = false;
+        if (building() && open_ == 1) row_ = ParsedRow{.object = empty.is_object()};
+        if (building() && open_ == 2 && field_) row_.fields[*field_] = std::move(empty);
+        field_.reset();
         ++open_;
         return true;
     }
@@ -192,11 +203,11 @@ private:
     bool closes()
     {
         --open_;
-        if (open_ == 1 && building()) read(std::move(row_));
+        if (open_ == 1 && building()) read(row_);
         return true;
     }
 
-    void read(Json row)
+    void read(const ParsedRow& row)
     {
         ManifestEntry entry;
         entry.row = entries_.size() + 1;
@@ -209,9 +220,9 @@ private:
     bool too_deep_ = false;
     bool a_list_ = false;
     std::string problem_;
-    Json row_;
-    std::string key_;    // the field the next value is, when keep_
-    bool keep_ = false;  // the next value is a field of the row read_row knows
+    ParsedRow row_;
+    // The field of the row read_row knows that the next value is, if any.
+    std::optional<std::size_t> field_;
 };
 
 }  // namespace

@@ -79,7 +79,17 @@ SpriteLayout measure_sprite(const FileImage& image, std::int32_t offset)
 
 std::size_t count_drawn(std::span<const std::uint8_t> drawn)
 {
-    return static_cast<std::size_t>(std::count(drawn.begin(), drawn.end(), 1));
+    // Counted a block at a time in one byte, which the compiler does many
+    // bytes an instruction: a picture's marks are counted several times over.
+    constexpr std::size_t BLOCK = 255;
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < drawn.size(); at += BLOCK) {
+        const std::size_t end = std::min(drawn.size(), at + BLOCK);
+        std::uint8_t in_block = 0;
+        for (std::size_t i = at; i < end; ++i) in_block = static_cast<std::uint8_t>(in_block + (drawn[i] == 1));
+        count += in_block;
+    }
+    return count;
 }
 
 SpritePicture undrawn_picture(std::int32_t width, std::int32_t height)

@@ -230,7 +230,8 @@ bool is_key_colour(const ReadPicture& read, const ColourKey& key, const WideColo
 MatchedPicture match_colours(const ReadPicture& read, const ColourChoice& choice, const OwnTransparency& own)
 {
     MatchedPicture matched;
-    matched.picture = blank_picture(read.width, read.height);
+    // Every pixel is written below; a picture left part-written has its problem told instead.
+    matched.picture = unwritten_picture(read.width, read.height);
     IndexedPicture& picture = matched.picture;
     const bool keep_indices = own.keep_indices;
     const std::uint8_t undrawn = choice.background.value_or(0);

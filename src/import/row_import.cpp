@@ -156,7 +156,7 @@ void cut_to_sprite(IndexedPicture& picture, PictureOrigin& origin, const SpriteL
     const auto height = static_cast<std::int32_t>(bottom - top + 1);
     // Drawn out to every edge (a row or column added across): nothing to cut.
     if (width == picture.width && height == picture.height) return;
-    IndexedPicture cut = blank_picture(width, height);
+    IndexedPicture cut = unwritten_picture(width, height);
     for (std::int32_t y = 0; y < height; ++y) {
         const auto from = static_cast<std::size_t>(top + y) * width_of_picture + static_cast<std::size_t>(left);
         const auto to = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "render/picture_bytes.h"
+
 namespace glymr {
 
 // A width x height picture of palette indices, row-major from the top left.
@@ -13,12 +15,16 @@ namespace glymr {
 struct IndexedPicture {
     std::int32_t width = 0;
     std::int32_t height = 0;
-    std::vector<std::uint8_t> pixels;
-    std::vector<std::uint8_t> drawn;  // 1 where the pixel is drawn, else 0, as in SpritePicture
+    PictureBytes pixels;
+    PictureBytes drawn;  // 1 where the pixel is drawn, else 0, as in SpritePicture
 };
 
 // A picture of nothing drawn yet.
 IndexedPicture blank_picture(std::int32_t width, std::int32_t height);
+
+// A picture of the size whose pixels and marks are left for the caller to
+// write, every one of them.
+IndexedPicture unwritten_picture(std::int32_t width, std::int32_t height);
 
 // Marks the pixels whose index is `transparent` as not drawn, all others as drawn.
 void mask_transparent(IndexedPicture& picture, std::uint8_t transparent);

@@ -53,7 +53,7 @@ TEST(ColourMatch, PrefersTheRecordsIndexThenTheLowestAndKeepsIndexZeroDrawn)
                                        {0, 0, 0, 255}});     // black is index 0, and drawn
     const MatchedPicture matched = matched_alone(read, {colours, original});
     ASSERT_EQ(matched.problem, "");
-    EXPECT_EQ(matched.picture.drawn, (std::vector<std::uint8_t>{true, true, true, false, true}));
+    EXPECT_EQ(matched.picture.drawn, (PictureBytes{true, true, true, false, true}));
     EXPECT_EQ(matched.picture.pixels[0], 9);
     EXPECT_EQ(matched.picture.pixels[1], 2);
     EXPECT_EQ(matched.picture.pixels[2], 2);
@@ -104,12 +104,12 @@ TEST(ColourMatch, TheListedBackgroundIsUndrawnInAPictureWithoutAlpha)
         }
         const ColourChoice choice{colours, original, 7};
         const MatchedPicture matched = matched_alone(read, choice);
-        EXPECT_EQ(matched.picture.drawn, (std::vector<std::uint8_t>{false, true}));
+        EXPECT_EQ(matched.picture.drawn, (PictureBytes{false, true}));
         EXPECT_TRUE(same_as_exported(matched.picture, read, choice, own_transparency(read, choice)));
         EXPECT_TRUE(own_transparency(read, choice).any);
         // Where alpha marks some pixel undrawn, alpha alone does.
         read.rgba[7] = 0;
-        EXPECT_EQ(matched_alone(read, choice).picture.drawn, (std::vector<std::uint8_t>{true, false}));
+        EXPECT_EQ(matched_alone(read, choice).picture.drawn, (PictureBytes{true, false}));
     }
 }
 
@@ -125,7 +125,7 @@ TEST(ColourMatch, TheRecordsIndexIsLookedUpThroughBothOrigins)
     choice.picture_origin = {1, 0};
     const MatchedPicture matched = matched_alone(read, choice);
     ASSERT_EQ(matched.problem, "");
-    EXPECT_EQ(matched.picture.drawn, (std::vector<std::uint8_t>{false, true, true}));
+    EXPECT_EQ(matched.picture.drawn, (PictureBytes{false, true, true}));
     EXPECT_EQ(matched.picture.pixels[1], 9);
     EXPECT_EQ(matched.picture.pixels[2], 2);
 }
@@ -140,7 +140,7 @@ TEST(ColourMatch, ARepeatedColourComesToWhatItCameToAloneAndEachNearestIsCounted
                                        {99, 103, 101, 255}, {99, 103, 101, 255}});
     const MatchedPicture matched = matched_alone(read, {colours, original, 0, true});
     ASSERT_EQ(matched.problem, "");
-    EXPECT_EQ(matched.picture.pixels, (std::vector<std::uint8_t>{2, 9, 2, 5, 101, 101}));
+    EXPECT_EQ(matched.picture.pixels, (PictureBytes{2, 9, 2, 5, 101, 101}));
     EXPECT_EQ(matched.nearest, 2);
 }
 
@@ -149,7 +149,7 @@ struct UndrawnCase {
     std::uint8_t alpha_threshold;
     std::optional<ColourKey> key;
     enum { rgb, exports_palette, other_palette } picture;
-    std::vector<std::uint8_t> drawn;
+    PictureBytes drawn;
 };
 
 // Five pixels: alpha 0, 1, 127 and 128 in grey 30, then an opaque grey 50

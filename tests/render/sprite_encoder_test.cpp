@@ -180,7 +180,7 @@ TEST(SpriteEncoder, MaskTransparentLeavesOutOneIndex)
     IndexedPicture picture = blank_picture(3, 1);
     picture.pixels = {0, 255, 0};
     mask_transparent(picture, 255);
-    EXPECT_EQ(picture.drawn, (std::vector<std::uint8_t>{true, false, true}));
+    EXPECT_EQ(picture.drawn, (PictureBytes{true, false, true}));
 }
 
 }  // namespace
