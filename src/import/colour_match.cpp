@@ -26,38 +26,13 @@ std::string hex_colour(const std::uint8_t* rgb)
     return text.data();
 }
 
-class ColourMatcher {
+// Open on collision, in twice as many slots as entries: never full.
+std::size_t lookup_slot(std::uint32_t key) { return (key * 2654435761u) >> 23; }
+
+// The nearest colours of the pixel values met so far.
+class NearestColours {
 public:
-    explicit ColourMatcher(const WideColours& colours) : colours_(colours)
-    {
-        // From the top down, so that the lowest index of a colour is the one left.
-        for (std::size_t index = ENTRIES; index-- > 0;) {
-            const std::uint32_t key = entry_key(colours, index);
-            std::size_t slot = slot_of(key);
-            while (codes_[slot] != 0 && codes_[slot] != key + 1) slot = (slot + 1) % SLOTS;
-            shared_[slot] = codes_[slot] == key + 1;
-            codes_[slot] = key + 1;
-            lowest_[slot] = static_cast<std::uint8_t>(index);
-        }
-    }
-
-    struct Exact {
-        std::uint8_t index;
-        bool shared;  // several entries have the colour: the index depends on the original's
-    };
-
-    // The index for `rgb`: the original's when it has that colour, else the
-    // lowest with it; empty when none has it.
-    std::optional<Exact> exact(const std::uint8_t* rgb, std::optional<std::uint8_t> original) const
-    {
-        const std::uint32_t key = rgb_code(rgb);
-        for (std::size_t slot = slot_of(key); codes_[slot] != 0; slot = (slot + 1) % SLOTS) {
-            if (codes_[slot] != key + 1) continue;
-            if (original && entry_key(colours_, *original) == key) return Exact{*original, shared_[slot]};
-            return Exact{lowest_[slot], shared_[slot]};
-        }
-        return std::nullopt;
-    }
+    explicit NearestColours(const WideColours& colours) : colours_(colours) {}
 
     // The nearest colour by squared distance, the lowest index of those as near.
     std::uint8_t nearest(const std::uint8_t* rgb)
@@ -81,15 +56,7 @@ public:
     }
 
 private:
-    // The palette's colours in a table of twice as many slots, open on
-    // collision: made in no time for every picture, and never full.
-    static constexpr std::size_t SLOTS = 2 * ENTRIES;
-    static std::size_t slot_of(std::uint32_t key) { return (key * 2654435761u) >> 23; }
-
     const WideColours& colours_;
-    std::array<std::uint32_t, SLOTS> codes_{};  // a colour's code plus one, 0 where none is
-    std::array<std::uint8_t, SLOTS> lowest_{};
-    std::array<bool, SLOTS> shared_{};
     std::unordered_map<std::uint32_t, std::uint8_t> nearest_;
 };
 
@@ -139,33 +106,37 @@ struct Outcome {
 // The outcomes of the pixel values met so far that decide theirs alone: a
 // picture repeats its few colours, mostly in runs, and a pixel found here
 // skips the tests of transparency, the key and the palette. One slot a
-// hash of the value, the newest value kept.
+// hash of the value, the newest value kept; only the marks of the slots in
+// use are cleared for each picture, the slots being written before read.
 class SeenColours {
 public:
-    const Outcome* find(std::uint32_t word) const
+    std::optional<Outcome> find(std::uint32_t word) const
     {
-        const Slot& slot = slots_[slot_of(word)];
-        return slot.used && slot.word == word ? &slot.outcome : nullptr;
+        const std::size_t at = slot_of(word);
+        if (!in_use(at) || slots_[at].word != word) return std::nullopt;
+        const std::uint32_t packed = slots_[at].outcome;
+        return Outcome{(packed & 1) != 0, static_cast<std::uint8_t>(packed >> 8), (packed & 2) != 0};
     }
 
-    // The outcome kept, where find would give it.
-    const Outcome* keep(std::uint32_t word, Outcome outcome)
+    void keep(std::uint32_t word, Outcome outcome)
     {
-        Slot& slot = slots_[slot_of(word)];
-        slot = {word, true, outcome};
-        return &slot.outcome;
+        const std::size_t at = slot_of(word);
+        used_[at / 64] |= std::uint64_t{1} << (at % 64);
+        slots_[at] = {word, std::uint32_t{outcome.drawn} | std::uint32_t{outcome.nearest} << 1 |
+                                std::uint32_t{outcome.index} << 8};
     }
 
 private:
     static constexpr std::size_t SLOTS = 256;
     static std::size_t slot_of(std::uint32_t word) { return (word * 2654435761u) >> 24; }
+    bool in_use(std::size_t at) const { return (used_[at / 64] >> (at % 64) & 1) != 0; }
 
     struct Slot {
-        std::uint32_t word = 0;
-        bool used = false;
-        Outcome outcome;
+        std::uint32_t word;
+        std::uint32_t outcome;  // drawn in bit 0, nearest in bit 1, the index in bits 8 to 15
     };
-    std::array<Slot, SLOTS> slots_{};
+    std::array<std::uint64_t, SLOTS / 64> used_{};
+    std::array<Slot, SLOTS> slots_;
 };
 
 bool alpha_undrawn(const ReadPicture& read, const ColourChoice& choice, std::size_t at)
@@ -193,6 +164,31 @@ bool keyed(const ReadPicture& read, const ColourChoice& choice, bool keep_indice
 }
 
 }  // namespace
+
+PaletteLookup::PaletteLookup(const WideColours& colours) : colours_(colours)
+{
+    // From the top down, so that the lowest index of a colour is the one left.
+    for (std::size_t index = ENTRIES; index-- > 0;) {
+        const std::uint32_t key = entry_key(colours, index);
+        std::size_t slot = lookup_slot(key);
+        while (codes_[slot] != 0 && codes_[slot] != key + 1) slot = (slot + 1) % SLOTS;
+        shared_[slot] = codes_[slot] == key + 1;
+        codes_[slot] = key + 1;
+        lowest_[slot] = static_cast<std::uint8_t>(index);
+    }
+}
+
+std::optional<PaletteLookup::Exact> PaletteLookup::exact(const std::uint8_t* rgb,
+                                                         std::optional<std::uint8_t> original) const
+{
+    const std::uint32_t key = rgb_code(rgb);
+    for (std::size_t slot = lookup_slot(key); codes_[slot] != 0; slot = (slot + 1) % SLOTS) {
+        if (codes_[slot] != key + 1) continue;
+        if (original && entry_key(colours_, *original) == key) return Exact{*original, shared_[slot]};
+        return Exact{lowest_[slot], shared_[slot]};
+    }
+    return std::nullopt;
+}
 
 bool palette_is_the_exports(const ReadPicture& read, const WideColours& colours)
 {
@@ -244,8 +240,11 @@ MatchedPicture match_colours(const ReadPicture& read, const ColourChoice& choice
         }
         return matched;
     }
-    // Made for the first pixel matched by colour, which a picture of nothing drawn lacks.
-    std::optional<ColourMatcher> matcher;
+    // The choice's table, or one made for the first pixel matched by colour,
+    // which a picture of nothing drawn lacks.
+    const PaletteLookup* lookup = choice.lookup;
+    std::optional<PaletteLookup> own_lookup;
+    std::optional<NearestColours> nearest_colours;
     SeenColours seen;
     // Byte stores may alias any storage, so the loop keeps its own pointers
     // and count rather than reload them from the vectors at every pixel.
@@ -257,22 +256,22 @@ MatchedPicture match_colours(const ReadPicture& read, const ColourChoice& choice
         const OriginalRow original(choice, y);
         for (std::int32_t x = 0; x < read.width;) {
             const std::uint32_t word = rgba_word(rgba);
-            const Outcome* known = seen.find(word);
-            Outcome outcome{};
-            if (known != nullptr) {
-                outcome = *known;
-            } else {
+            const std::optional<Outcome> seen_before = seen.find(word);
+            // Whether the value alone decided the outcome, which its next pixels then share.
+            bool known = seen_before.has_value();
+            Outcome outcome = seen_before.value_or(Outcome{});
+            if (!known) {
                 const std::size_t at =
                     static_cast<std::size_t>(y) * static_cast<std::size_t>(read.width) + static_cast<std::size_t>(x);
                 if (own_transparent(read, choice, own, at) || keyed(read, choice, false, at)) {
                     outcome = {false, undrawn, false};
-                    known = seen.keep(word, outcome);
+                    known = true;
                 } else {
-                    if (!matcher) matcher.emplace(choice.colours);
-                    if (const auto exact = matcher->exact(rgba, original.at(x))) {
+                    if (!lookup) lookup = &own_lookup.emplace(choice.colours);
+                    if (const auto exact = lookup->exact(rgba, original.at(x))) {
                         outcome = {true, exact->index, false};
                         // A colour of several entries takes the original's index there: another pixel may take another.
-                        if (!exact->shared) known = seen.keep(word, outcome);
+                        known = !exact->shared;
                     } else if (!choice.nearest) {
                         matched.problem = "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") has colour " +
                                           hex_colour(rgba) +
@@ -280,15 +279,17 @@ MatchedPicture match_colours(const ReadPicture& read, const ColourChoice& choice
                         matched.nearest = nearest;
                         return matched;
                     } else {
-                        outcome = {true, matcher->nearest(rgba), true};
-                        known = seen.keep(word, outcome);
+                        if (!nearest_colours) nearest_colours.emplace(choice.colours);
+                        outcome = {true, nearest_colours->nearest(rgba), true};
+                        known = true;
                     }
                 }
+                if (known) seen.keep(word, outcome);
             }
             // The pixel, and where the value alone decided its outcome, the
             // rest of the value's run along the row: a picture is mostly runs.
             std::int32_t run = 1;
-            if (known != nullptr)
+            if (known)
                 while (x + run < read.width && rgba_word(rgba + RGBA_BYTES * static_cast<std::size_t>(run)) == word)
                     ++run;
             for (std::int32_t i = 0; i < run; ++i) {

@@ -2,6 +2,8 @@
 // Turning a picture read from a file into palette indices: kept as they are
 // when the picture's palette is the one of the export, otherwise matched by
 // colour against the palette's 8-bit colours.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,6 +17,30 @@
 
 namespace glymr {
 
+// The palette's colours in a table that finds the entries of a colour: made
+// once for all the pictures matched against one palette.
+class PaletteLookup {
+public:
+    explicit PaletteLookup(const WideColours& colours);
+
+    struct Exact {
+        std::uint8_t index;
+        bool shared;  // several entries have the colour: the index depends on the original's
+    };
+
+    // The index for `rgb`: the original's when it has that colour, else the
+    // lowest with it; empty when none has it.
+    std::optional<Exact> exact(const std::uint8_t* rgb, std::optional<std::uint8_t> original) const;
+
+private:
+    static constexpr std::size_t SLOTS = 512;
+
+    const WideColours& colours_;
+    std::array<std::uint32_t, SLOTS> codes_{};  // a colour's code plus one, 0 where none is
+    std::array<std::uint8_t, SLOTS> lowest_{};
+    std::array<bool, SLOTS> shared_{};
+};
+
 struct ColourChoice {
     const WideColours& colours;    // the palette's 8-bit colours
     const SpritePicture& original; // what the record draws now
@@ -27,6 +53,9 @@ struct ColourChoice {
     // pixels the same way from both are the same pixel of the sprite.
     PictureOrigin picture_origin{};
     PictureOrigin original_origin{};
+    // The table of `colours`, made once for the run; where none is given,
+    // the match makes its own.
+    const PaletteLookup* lookup = nullptr;
 };
 
 struct MatchedPicture {

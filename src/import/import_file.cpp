@@ -144,6 +144,8 @@ int import_named_file(const ImportOptions& options, const ImportWorld& world, bo
     ImportContext context{data.image, *data.directory, folder,       palette.colours, options.nearest,
                           world.fs,   options.transparency, siblings};
     if (!frames.empty()) context.frames = &frames_named;
+    const PaletteLookup lookup(palette.colours);
+    context.lookup = &lookup;
     std::vector<Row> rows(entries.size());
     if (!read_rows(entries, context, budget, rows, options, world)) return fail(world, file + ": nothing written");
     if (stop_came(world.stop)) return fail(world, file + ": interrupted; nothing written");

@@ -381,7 +381,8 @@ void finish_row(const ManifestEntry& entry, const ImportContext& context, RowRes
                         .nearest = context.nearest,
                         .alpha_threshold = context.transparency.alpha_threshold,
                         .picture_origin = result.origin,
-                        .original_origin = exported};
+                        .original_origin = exported,
+                        .lookup = context.lookup};
     // Found once: the key, chosen below, leaves it as it is.
     const OwnTransparency own = own_transparency(read, choice);
     // The key stands in for the transparency of a picture saved without any;

@@ -16,6 +16,7 @@
 #include "data/directory.h"
 #include "data/file_image.h"
 #include "data/work_budget.h"
+#include "import/colour_match.h"
 #include "import/frame_pictures.h"
 #include "import/picture_reader.h"
 #include "import/picture_siblings.h"
@@ -41,6 +42,8 @@ struct ImportContext {
     // With --sheet or --gif: the frames the pictures come from instead of
     // the folder's files, each with the origin its frame gives.
     const FramesByName* frames = nullptr;
+    // The table of `colours`, made once for every picture matched by colour.
+    const PaletteLookup* lookup = nullptr;
 };
 
 // What kept a row from going back: rows of one kind are told together.

@@ -141,8 +141,10 @@ std::vector<std::uint8_t> encode_sprite(const IndexedPicture& picture, std::int3
                 ++column;
                 continue;
             }
-            std::int32_t end = column;
-            while (end < picture.width && end - column < MAX_PIXEL_COUNT && drawn[end]) ++end;
+            // The stretch ends at the next undrawn pixel.
+            const std::int32_t reach = std::min(picture.width - column, MAX_PIXEL_COUNT);
+            const void* gap = std::memchr(drawn + column, 0, static_cast<std::size_t>(reach));
+            const auto end = static_cast<std::int32_t>(gap ? static_cast<const std::uint8_t*>(gap) - drawn : column + reach);
             put_row(out, column - ox, row - oy, picture.pixels.data() + row_start + column, end - column, runs);
             column = end;
         }

@@ -23,16 +23,19 @@ int PosixFileSystem::open_for_reading(const std::string& path)
         close(fd);
         return -1;
     }
-    int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    // Of the status flags the open set, only O_NONBLOCK may change: cleared
+    // without asking for the others first.
+    fcntl(fd, F_SETFL, O_RDONLY);
     return fd;
 }
 
+// Every file opened here is a regular file, whose length its status tells
+// in one call where two seeks took two.
 std::int64_t PosixFileSystem::file_length(int fd)
 {
-    off_t end = lseek(fd, 0, SEEK_END);
-    if (end < 0 || lseek(fd, 0, SEEK_SET) != 0) return -1;
-    return end;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    return info.st_size;
 }
 
 std::int64_t PosixFileSystem::read_some(int fd, std::uint8_t* into, std::size_t count)
