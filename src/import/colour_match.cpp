@@ -139,6 +139,18 @@ private:
     std::array<Slot, SLOTS> slots_;
 };
 
+// Writes `count` copies of `value` at `to`, eight at a time where the `room`
+// left before the picture's end allows. A run is mostly a few pixels, for
+// which the stores cost less than the call of memset the compiler makes of a
+// loop; what is stored past the run, the runs after it write again.
+void fill_run(std::uint8_t* to, std::size_t count, std::size_t room, std::uint8_t value)
+{
+    const std::uint64_t eight = 0x0101010101010101u * value;
+    std::size_t at = 0;
+    for (; at < count && at + sizeof eight <= room; at += sizeof eight) std::memcpy(to + at, &eight, sizeof eight);
+    for (; at < count; ++at) to[at] = value;
+}
+
 bool alpha_undrawn(const ReadPicture& read, const ColourChoice& choice, std::size_t at)
 {
     return read.rgba[RGBA_BYTES * at + 3] < choice.alpha_threshold;
@@ -250,6 +262,7 @@ MatchedPicture match_colours(const ReadPicture& read, const ColourChoice& choice
     // and count rather than reload them from the vectors at every pixel.
     std::uint8_t* drawn = picture.drawn.data();
     std::uint8_t* pixels = picture.pixels.data();
+    const std::uint8_t* const end = pixels + picture.pixels.size();
     const std::uint8_t* rgba = read.rgba.data();
     std::int64_t nearest = 0;
     for (std::int32_t y = 0; y < read.height; ++y) {
@@ -292,10 +305,9 @@ MatchedPicture match_colours(const ReadPicture& read, const ColourChoice& choice
             if (known)
                 while (x + run < read.width && rgba_word(rgba + RGBA_BYTES * static_cast<std::size_t>(run)) == word)
                     ++run;
-            for (std::int32_t i = 0; i < run; ++i) {
-                drawn[i] = outcome.drawn;
-                pixels[i] = outcome.index;
-            }
+            const auto room = static_cast<std::size_t>(end - pixels);
+            fill_run(drawn, static_cast<std::size_t>(run), room, outcome.drawn ? 1 : 0);
+            fill_run(pixels, static_cast<std::size_t>(run), room, outcome.index);
             nearest += outcome.nearest ? run : 0;
             x += run;
             rgba += RGBA_BYTES * static_cast<std::size_t>(run);
