@@ -79,8 +79,9 @@ SpriteLayout measure_sprite(const FileImage& image, std::int32_t offset)
 
 std::size_t count_drawn(std::span<const std::uint8_t> drawn)
 {
-    // Counted a block at a time in one byte, which the compiler does many
-    // bytes an instruction: a picture's marks are counted several times over.
+    // Counted into one byte a block of 255 at a time, which the compiler
+    // makes many bytes an instruction: an import counts each record's marks
+    // several times over.
     constexpr std::size_t BLOCK = 255;
     std::size_t count = 0;
     for (std::size_t at = 0; at < drawn.size(); at += BLOCK) {
