@@ -200,5 +200,19 @@ TEST(SpritePicture, RecordCutByTheEndOfTheFileIsMarkedCut)
     EXPECT_EQ(picture.drawn, (std::vector<std::uint8_t>{1, 1, 0, 0, 1, 1, 0, 0}));
 }
 
+// The marks are counted in blocks of 255: a count on either side of a
+// block's end, over several blocks, and with marks left out between.
+TEST(SpritePicture, DrawnMarksAreCountedAcrossTheBlocksOfTheCount)
+{
+    const std::vector<std::pair<std::size_t, std::size_t>> cases{
+        {0, 1}, {1, 1}, {254, 1}, {255, 1}, {256, 1}, {510, 1}, {511, 1}, {766, 1}, {1000, 3}};
+    for (const auto& [size, every] : cases) {  // a mark at every `every`-th byte
+        std::vector<std::uint8_t> drawn(size, 0);
+        std::size_t marked = 0;
+        for (std::size_t i = 0; i < size; i += every, ++marked) drawn[i] = 1;
+        EXPECT_EQ(count_drawn(drawn), marked) << size << " bytes, every " << every;
+    }
+}
+
 }  // namespace
 }  // namespace glymr

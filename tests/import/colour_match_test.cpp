@@ -194,5 +194,31 @@ TEST(ColourMatch, AlphaBelowTheThresholdAndTheKeysColourAreNotDrawn)
     }
 }
 
+// A run is stored eight pixels at a time where the picture has room, the
+// bytes past it written again by the next: runs shorter and longer than
+// eight, undrawn among them, and the last ending short of a word.
+TEST(ColourMatch, RunsOfEveryLengthLandPixelForPixel)
+{
+    const WideColours colours = greys_with_duplicates();
+    std::vector<std::array<std::uint8_t, 4>> pixels;
+    PictureBytes indices;
+    PictureBytes drawn;
+    for (const int length : {1, 9, 2, 8, 17, 10, 3}) {
+        // The run of 10 has alpha 0: undrawn, with index 0.
+        const auto grey = static_cast<std::uint8_t>(100 + length);
+        const bool undrawn = length == 10;
+        for (int i = 0; i < length; ++i) {
+            pixels.push_back({grey, grey, grey, static_cast<std::uint8_t>(undrawn ? 0 : 255)});
+            indices.push_back(undrawn ? 0 : grey);
+            drawn.push_back(undrawn ? 0 : 1);
+        }
+    }
+    const SpritePicture original = original_row(std::vector<int>(pixels.size(), -1));
+    const MatchedPicture matched = matched_alone(rgba_row(pixels), {colours, original});
+    ASSERT_EQ(matched.problem, "");
+    EXPECT_EQ(matched.picture.pixels, indices);
+    EXPECT_EQ(matched.picture.drawn, drawn);
+}
+
 }  // namespace
 }  // namespace glymr
