@@ -49,13 +49,16 @@ async function page_thread_seconds(cdp) {
 
 // The page's frames: "." steps to the next sprite, as a user's key does;
 // the key events are handed to the page's own handler one after the other.
+// One event serves the whole round, dispatched again once its last dispatch
+// has ended: making an event is this script's work, not the page's, where
+// its dispatch through the page's handler is the page's.
 async function page_frame_seconds(page, cdp) {
   const keys_before = await page.evaluate(() => window.glymmer_page.progress().keys);
   const before = await page_thread_seconds(cdp);
   await page.evaluate((count) => {
     const screen = document.getElementById('screen');
-    for (let i = 0; i < count; ++i)
-      screen.dispatchEvent(new KeyboardEvent('keydown', { key: '.', code: 'Period', bubbles: true }));
+    const key = new KeyboardEvent('keydown', { key: '.', code: 'Period', bubbles: true });
+    for (let i = 0; i < count; ++i) screen.dispatchEvent(key);
   }, frames);
   const seconds = (await page_thread_seconds(cdp) - before) / frames;
   const keys = await page.evaluate(() => window.glymmer_page.progress().keys);
