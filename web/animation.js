@@ -20,7 +20,8 @@ export function make_animation(page, { said }) {
   const play = element('animation-play');
   const frames_box = element('animation-frames');
   const delay_box = element('animation-delay');
-  const run = { count: 0, frame: 0, delay: 0, timer: 0 };
+  // `playing`: whether the cover shows, kept here since every frame of the viewer's asks.
+  const run = { count: 0, frame: 0, delay: 0, timer: 0, playing: false };
 
   // The cover lies on the picture; the frames in it at the largest whole
   // multiple of device pixels that fits, shrunk only when even one does not.
@@ -60,7 +61,7 @@ export function make_animation(page, { said }) {
   }
 
   function playing() {
-    return !cover.hidden;
+    return run.playing;
   }
 
   // The picture back as it was, with nothing of the animation left.
@@ -70,6 +71,7 @@ export function make_animation(page, { said }) {
     if (!playing()) return;
     clearTimeout(run.timer);
     cover.hidden = true;
+    run.playing = false;
     delete canvas.dataset.frame;
     play.textContent = 'Play';
   }
@@ -92,6 +94,7 @@ export function make_animation(page, { said }) {
     run.frame = 0;
     draw();
     cover.hidden = false;
+    run.playing = true;
     fit();
     // On a phone the button lies far below the picture: the animation is
     // brought into view, and a tap on it stops it.

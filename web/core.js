@@ -8,23 +8,59 @@ const factory = import('./glymr-core.js').then((loaded) => loaded.default);
 const compiled = WebAssembly.compileStreaming(fetch('glymr-core.wasm'));
 
 const decoder = new TextDecoder();
+// Room for a key's name: the longest the browser names a key by is about 20 bytes.
+const KEY_NAME_BYTES = 64;
+const ASCII_END = 0x80;
+// Room kept for the last text each function gave, to begin with: a status line's worth.
+const KEPT_BYTES = 256;
 
 // The module's functions by name. One that takes only numbers and gives a
 // text is called straight and its text read up to the terminating zero,
 // without cwrap's conversions, which build their helpers anew every call:
-// the viewer reads several texts a frame.
+// the viewer reads several texts a frame. A text with the same bytes as the
+// last one that function gave is not decoded again: the palette's name
+// stays the same from frame to frame.
 function bind(core) {
   const fn = (name, result, args) => {
     if (result !== 'string' || args.includes('string')) return core.cwrap(name, result, args);
     // Looked up each call: the first replaces emscripten's stand-in with the function itself.
     const export_name = `_${name}`;
+    // The last text's bytes, copied into storage kept for them: storage of
+    // their own for each text would cost more than the decoding it spares.
+    let kept = new Uint8Array(KEPT_BYTES);
+    let kept_length = 0;
+    let text = '';
     return (...values) => {
       const start = core[export_name](...values) >>> 0;
       const heap = core.HEAPU8;
-      const end = start === 0 ? 0 : heap.indexOf(0, start);
+      const length = start === 0 ? 0 : heap.indexOf(0, start) - start;
+      let same = length === kept_length;
+      for (let at = 0; same && at < length; ++at) same = heap[start + at] === kept[at];
+      if (same) return text;
+      if (length > kept.length) kept = new Uint8Array(2 * length);
+      for (let at = 0; at < length; ++at) kept[at] = heap[start + at];
+      kept_length = length;
       // Most notes are empty, and the decoder's call costs more than its work.
-      return end > start ? decoder.decode(heap.subarray(start, end)) : '';
+      text = length > 0 ? decoder.decode(heap.subarray(start, start + length)) : '';
+      return text;
     };
+  };
+  // A key's name, with every key the viewer takes, is written into memory
+  // kept for it as long as the instance, one byte a character; cwrap's
+  // conversion, taken for any other name, finds room on the stack anew and
+  // builds its helpers every call.
+  const key_name_at = core._malloc(KEY_NAME_BYTES);
+  const key_by_cwrap = fn('glymr_key', 'number', ['number', 'string', 'number', 'number', 'number']);
+  const key = (session, name, ctrl, alt, meta) => {
+    if (name.length >= KEY_NAME_BYTES) return key_by_cwrap(session, name, ctrl, alt, meta);
+    const heap = core.HEAPU8;
+    for (let at = 0; at < name.length; ++at) {
+      const code = name.charCodeAt(at);
+      if (code >= ASCII_END) return key_by_cwrap(session, name, ctrl, alt, meta);
+      heap[key_name_at + at] = code;
+    }
+    heap[key_name_at + name.length] = 0;
+    return core._glymr_key(session, key_name_at, ctrl, alt, meta);
   };
   return {
     core,
@@ -39,7 +75,7 @@ function bind(core) {
     status_note: fn('glymr_status_note', 'string', ['number']),
     note_milliseconds: fn('glymr_note_milliseconds', 'number', []),
     start: fn('glymr_start', 'number', ['number']),
-    key: fn('glymr_key', 'number', ['number', 'string', 'number', 'number', 'number']),
+    key,
     go_to: fn('glymr_go_to', 'number', ['number', 'number', 'number']),
     viewing: fn('glymr_viewing', 'number', ['number']),
     picture: fn('glymr_picture', 'number', ['number']),

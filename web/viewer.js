@@ -42,8 +42,9 @@ export function make_viewer(page, { closed, started, shown }) {
   const status_words = element('status').appendChild(document.createTextNode(''));
   const start_prompt = element('start-prompt');
   // The note beside the status line stays up for a while, through later
-  // frames without a note of their own too.
-  const status = { text: '', note: '', timer: 0 };
+  // frames without a note of their own too. `line`: what the text node
+  // holds, kept here so that the node is not read back every frame.
+  const status = { text: '', note: '', timer: 0, line: '' };
   // What the page has taken from each instance of the viewer, so that what
   // has not changed is not taken again; kept only as long as the instance.
   const taken_from = new WeakMap();
@@ -106,7 +107,7 @@ export function make_viewer(page, { closed, started, shown }) {
       }, page.glymr.note_milliseconds());
     }
     const line = status.note ? `${status.text} | ${status.note}` : status.text;
-    if (status_words.data !== line) status_words.data = line;
+    if (status.line !== line) status_words.data = status.line = line;
   }
 
   function end_note() {
@@ -257,7 +258,7 @@ export function make_viewer(page, { closed, started, shown }) {
   // A new file: a black picture and no status until the viewer starts.
   function reset() {
     end_note();
-    status_words.data = '';
+    status_words.data = status.line = '';
     context.fillRect(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
     start_prompt.hidden = false;
     palette_shown = null;

@@ -47,30 +47,27 @@ void convert_plain(const VisiblePicture& picture, const DacColours& colours, Pac
 }
 
 #if defined(__wasm_simd128__)
-// Four pixels from lane FIRST on, each looked up as on the plain path.
-template <int FIRST>
-[[gnu::always_inline]] inline v128_t four_colours(v128_t indices, const DacColours& colours)
+// Four pixels from `from` on, each looked up as on the plain path. Each
+// index is loaded on its own: taking it out of a lane of 16 loaded at once
+// costs the browser's code a shuffle a pixel, where a load of one byte
+// costs nothing the lookup does not.
+[[gnu::always_inline]] inline v128_t four_colours(const std::uint8_t* from, const DacColours& colours)
 {
-    return wasm_u32x4_make(colours[wasm_u8x16_extract_lane(indices, FIRST)],
-                           colours[wasm_u8x16_extract_lane(indices, FIRST + 1)],
-                           colours[wasm_u8x16_extract_lane(indices, FIRST + 2)],
-                           colours[wasm_u8x16_extract_lane(indices, FIRST + 3)]);
+    return wasm_u32x4_make(colours[from[0]], colours[from[1]], colours[from[2]], colours[from[3]]);
 }
 
-// 16 pixels a step in a module built for WebAssembly's 128-bit lanes: the
-// indices taken in one load and four colours stored at once, where the
-// plain path loads every index and stores two colours at a time. There is
-// no lookup of a whole table across lanes to do more.
+// 16 pixels a step in a module built for WebAssembly's 128-bit lanes: four
+// colours stored at once, where the plain path stores two at a time. There
+// is no lookup of a whole table across lanes to do more.
 void convert_16_lanes(const VisiblePicture& picture, const DacColours& colours, PackedPicture& out)
 {
     static_assert(SCREEN_PIXELS % 16 == 0);
     PackedColour* to = out.data();
-    for (std::size_t at = 0; at < picture.size(); at += 16, to += 16) {
-        const v128_t indices = wasm_v128_load(picture.data() + at);
-        wasm_v128_store(to, four_colours<0>(indices, colours));
-        wasm_v128_store(to + 4, four_colours<4>(indices, colours));
-        wasm_v128_store(to + 8, four_colours<8>(indices, colours));
-        wasm_v128_store(to + 12, four_colours<12>(indices, colours));
+    for (const std::uint8_t* from = picture.data(); from != picture.data() + picture.size(); from += 16, to += 16) {
+        wasm_v128_store(to, four_colours(from, colours));
+        wasm_v128_store(to + 4, four_colours(from + 4, colours));
+        wasm_v128_store(to + 8, four_colours(from + 8, colours));
+        wasm_v128_store(to + 12, four_colours(from + 12, colours));
     }
 }
 #endif
