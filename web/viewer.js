@@ -195,7 +195,8 @@ export function make_viewer(page, { closed, started, shown }) {
     if (event.isComposing) return;
     ++page.keys_seen;
     // AltGr types characters; it is neither Ctrl nor Alt for the viewer.
-    const alt_graph = event.getModifierState('AltGraph');
+    // Asked only when either is held: most keys come without.
+    const alt_graph = (event.ctrlKey || event.altKey) && event.getModifierState('AltGraph');
     const held = { ctrl: event.ctrlKey && !alt_graph, alt: event.altKey && !alt_graph, meta: event.metaKey };
     if (press(event.key, held)) event.preventDefault();
   });
