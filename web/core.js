@@ -11,7 +11,7 @@ const decoder = new TextDecoder();
 // Room for a key's name: the longest the browser names a key by is about 20 bytes.
 const KEY_NAME_BYTES = 64;
 const ASCII_END = 0x80;
-// Room kept for the last text each function gave, to begin with: a status line's worth.
+// The longest text kept to be compared with the next: a status line's worth.
 const KEPT_BYTES = 256;
 
 // The module's functions by name. One that takes only numbers and gives a
@@ -27,8 +27,10 @@ function bind(core) {
     const export_name = `_${name}`;
     // The last text's bytes, copied into storage kept for them: storage of
     // their own for each text would cost more than the decoding it spares.
-    let kept = new Uint8Array(KEPT_BYTES);
-    let kept_length = 0;
+    // Only a short text is kept: the console and the manifests are read
+    // only once they have changed.
+    const kept = new Uint8Array(KEPT_BYTES);
+    let kept_length = -1;
     let text = '';
     return (...values) => {
       const start = core[export_name](...values) >>> 0;
@@ -37,11 +39,13 @@ function bind(core) {
       let same = length === kept_length;
       for (let at = 0; same && at < length; ++at) same = heap[start + at] === kept[at];
       if (same) return text;
-      if (length > kept.length) kept = new Uint8Array(2 * length);
-      for (let at = 0; at < length; ++at) kept[at] = heap[start + at];
-      kept_length = length;
+      const bytes = heap.subarray(start, start + length);
       // Most notes are empty, and the decoder's call costs more than its work.
-      text = length > 0 ? decoder.decode(heap.subarray(start, start + length)) : '';
+      const decoded = length > 0 ? decoder.decode(bytes) : '';
+      kept_length = length <= KEPT_BYTES ? length : -1;
+      if (kept_length < 0) return decoded;
+      kept.set(bytes);
+      text = decoded;
       return text;
     };
   };
