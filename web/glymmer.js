@@ -48,7 +48,7 @@ const page = {
   restored: false,  // the view the address held is back; the address follows the view
   address: { timer: 0, written: -Infinity },  // the write of the view to come, and when the last was
   export_milliseconds: 0,  // the last export's, from the click to its zip
-  handed: [],  // every key handed to the viewer: key, Ctrl, Alt, Meta
+  handed: [],  // the newest keys handed to the viewer: key, Ctrl, Alt, Meta
 };
 
 const grid = make_grid(page, (number, offset) => viewer.go_to(number, offset));

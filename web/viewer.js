@@ -8,6 +8,8 @@ const SCREEN_PIXELS = SCREEN_WIDTH * SCREEN_HEIGHT;
 const NOT_A_VIEWER_KEY = -1;
 const VIEWER_CLOSED = 1;
 const SNAPSHOT_FOLDER = '/snapshots';
+// How many of the keys handed to the viewer the page keeps for its tests to read.
+const HANDED_KEPT = 1000;
 // How much of a narrow screen's height the picture may take.
 const NARROW_HEIGHT_SHARE = 0.7;
 // How far, in CSS pixels, a finger may move for its touch to be a tap, and
@@ -171,6 +173,8 @@ export function make_viewer(page, { closed, started, shown }) {
     const [ctrl_flag, alt_flag, meta_flag] = [Number(ctrl), Number(alt), Number(meta)];
     const result = page.glymr.key(page.session, key, ctrl_flag, alt_flag, meta_flag);
     if (result === NOT_A_VIEWER_KEY) return false;
+    // The newest keys only: a page left open for a day takes millions.
+    if (page.handed.length === HANDED_KEPT) page.handed.shift();
     page.handed.push(`${key}\t${ctrl_flag}\t${alt_flag}\t${meta_flag}`);
     after_step(result);
     ++page.keys_handled;

@@ -63,3 +63,19 @@ test('Tab and Shift+Tab move the focus off the picture and back; Enter on a butt
   assert.deepEqual(before.status, native_run(file, ['x\t0\t0\t0']).frames[0].status);
   await page.close();
 });
+
+test('a page left open keeps only the newest thousand keys it handed the viewer', async () => {
+  const page = await open_page();
+  await open_file(page, sample('FIGHTER.WC1'));
+  await page.focus('#screen');
+  await type_keys(page, ['x']);
+  await page.evaluate(() => {
+    for (let i = 0; i < 1100; ++i)
+      document.getElementById('screen').dispatchEvent(new KeyboardEvent('keydown', { key: '.', bubbles: true }));
+  });
+  const { keys, handed } = await progress(page);
+  assert.equal(keys, 1101);
+  assert.equal(handed.length, 1000);
+  assert.ok(handed.every((key) => key === '.\t0\t0\t0'), 'the first key, x, is the one let go');
+  await page.close();
+});
