@@ -5,6 +5,7 @@
 // bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -158,6 +159,86 @@ INSTANTIATE_TEST_SUITE_P(
                       BoxCase{"full_width_from_the_hidden_bytes", 160, 160, 303},
                       BoxCase{"one_column_narrower_wrapping", 159, 160, 150}),
     [](const ::testing::TestParamInfo<BoxCase>& info) { return info.param.name; });
+
+// A screen-wide box's lines wait for the rows: rows that start where the
+// next waiting line does pass over the lines they cover, any other row has
+// the waiting lines stored first, and those no row reached are stored at the
+// end. Each case is also cut at every length near its end, so that its last
+// row is drawn in part.
+struct WaitingCase {
+    std::string name;
+    std::uint16_t left;               // 160: as wide as the screen
+    std::vector<std::int32_t> lines;  // each row's line, from the box's top
+    std::int32_t pixel_count;
+    std::int32_t origin_x;
+    std::int32_t origin_y;
+    bool last_run_past_the_row = false;  // otherwise cut to end on the row's last pixel, as the encoder does
+};
+
+void PrintTo(const WaitingCase& c, std::ostream* out) { *out << c.name; }
+
+class FastPathWaitingBox : public ::testing::TestWithParam<WaitingCase> {};
+
+TEST_P(FastPathWaitingBox, RowsOverTheBoxDrawAsThePlainDecoder)
+{
+    std::mt19937 random(5);
+    const WaitingCase& c = GetParam();
+    std::uniform_int_distribution<int> run_length(1, 127), byte(0, 255);
+    Bytes record;
+    for (std::uint16_t extent : {std::uint16_t{159}, c.left, std::uint16_t{100}, std::uint16_t{99}})
+        put_word(record, extent);
+    for (const std::int32_t line : c.lines) {
+        put_word(record, static_cast<std::uint16_t>(c.pixel_count << 1 | 1));
+        put_word(record, static_cast<std::uint16_t>(-c.left));
+        put_word(record, static_cast<std::uint16_t>(line - 100));
+        for (std::int32_t drawn = 0; drawn < c.pixel_count;) {
+            const int length =
+                c.last_run_past_the_row ? run_length(random) : std::min(run_length(random), c.pixel_count - drawn);
+            const bool repeat = byte(random) % 2 == 0;
+            record.push_back(static_cast<std::uint8_t>(length << 1 | (repeat ? 1 : 0)));
+            for (int i = 0; i < (repeat ? 1 : length); ++i) record.push_back(static_cast<std::uint8_t>(byte(random)));
+            drawn += length;
+        }
+    }
+    put_word(record, 0);
+    expect_same_as_plain_decoder(record, {0, c.origin_x, c.origin_y, true}, c.name);
+    for (std::size_t cut = 1; cut < 300 && cut < record.size(); cut += cut < 40 ? 1 : 37) {
+        const Bytes shorter(record.begin(), record.end() - static_cast<std::ptrdiff_t>(cut));
+        expect_same_as_plain_decoder(shorter, {0, c.origin_x, c.origin_y, true}, "cut by " + std::to_string(cut));
+        if (HasFailure()) return;
+    }
+}
+
+std::vector<std::int32_t> lines_from(std::int32_t first, std::int32_t last, std::int32_t step)
+{
+    std::vector<std::int32_t> lines;
+    for (std::int32_t line = first; step > 0 ? line <= last : line >= last; line += step) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::int32_t> every_line_but(std::int32_t left_out)
+{
+    std::vector<std::int32_t> lines = lines_from(0, 199, 1);
+    lines.erase(lines.begin() + left_out);
+    return lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FastPathWaitingBox,
+    ::testing::Values(WaitingCase{"each_line_in_turn", 160, lines_from(0, 199, 1), 320, 160, 100},
+                      WaitingCase{"two_lines_a_row", 160, lines_from(0, 198, 2), 640, 160, 100},
+                      WaitingCase{"rows_short_of_their_line", 160, lines_from(0, 199, 1), 200, 160, 100},
+                      WaitingCase{"rows_into_the_next_line", 160, lines_from(0, 199, 1), 333, 160, 100},
+                      WaitingCase{"last_runs_past_the_row", 160, lines_from(0, 199, 1), 320, 160, 100, true},
+                      WaitingCase{"a_line_left_out", 160, every_line_but(57), 320, 160, 100},
+                      WaitingCase{"the_top_lines_only", 160, lines_from(0, 49, 1), 320, 160, 100},
+                      WaitingCase{"from_the_bottom_up", 160, lines_from(199, 0, -1), 320, 160, 100},
+                      WaitingCase{"one_row_of_the_most_pixels", 160, {0}, MAX_PIXEL_COUNT, 160, 100, true},
+                      WaitingCase{"wrapping_the_storage", 160, lines_from(0, 199, 1), 320, 160, 303},
+                      WaitingCase{"origin_at_the_top_left", 160, lines_from(0, 199, 1), 320, 0, 0},
+                      WaitingCase{"origin_at_the_bottom_right", 160, lines_from(0, 199, 1), 320, 319, 199},
+                      WaitingCase{"narrower_box_each_line_in_turn", 159, lines_from(0, 199, 1), 319, 160, 100}),
+    [](const ::testing::TestParamInfo<WaitingCase>& info) { return info.param.name; });
 
 // A row of the most pixels a header can declare whose last run starts on its
 // last pixel: the run's blocks go furthest past the row there.
