@@ -320,10 +320,15 @@ measure_table() {
   frame+=,BM_lz4_scene/level:9,BM_memcpy_64000,BM_draw_overlay
   run_benchmarks glymr_bench_render "$SLICES" "$frame" BM_save_bmp/real_time,BM_write_65078/real_time
   run_benchmarks glymr_bench_display "$SLICES" BM_convert_picture,BM_sdl_blit_index8,BM_memcpy_256000
-  local files_written=BM_import_1600_sprites_all_grown/real_time,BM_import_1600_sprites_every_format/real_time
-  files_written+=,BM_export_first_1600_sprites_png/real_time
-  files_written+=,BM_export_again_1600_sprites_png/real_time,BM_libpng_1600_pictures/real_time
-  files_written+=,BM_export_first_1600_sprites_sheet/real_time,BM_export_first_1600_sprites_gif/real_time
+  # Each figure as near its limit as the first export, the limit of all but
+  # one, allows: the libpng loop and the import in every format beside it,
+  # the export over an earlier one (the longest, with no target) furthest.
+  # The further apart two members run, the more often the machine changes
+  # pace between them.
+  local files_written=BM_export_first_1600_sprites_sheet/real_time,BM_import_1600_sprites_all_grown/real_time
+  files_written+=,BM_libpng_1600_pictures/real_time,BM_export_first_1600_sprites_png/real_time
+  files_written+=,BM_import_1600_sprites_every_format/real_time,BM_export_first_1600_sprites_gif/real_time
+  files_written+=,BM_export_again_1600_sprites_png/real_time
   run_benchmarks glymr_bench_export 1 "$files_written"
 
   echo "bench: one frame of the web page in headless Chromium and the same page session natively, then its keys"
