@@ -67,6 +67,41 @@ private:
     const SpriteLayout& layout_;
 };
 
+// Measures as MeasureSink does while painting into a picture of a size known
+// beforehand, whatever falls outside it noted and left out.
+class FramedSink {
+public:
+    FramedSink(FramedSprite& framed, SpritePicture& picture, std::int32_t origin_x, std::int32_t origin_y)
+        : measure_(framed.layout), framed_(framed), picture_(picture), origin_x_(origin_x), origin_y_(origin_y)
+    {
+    }
+
+    void header(const SpriteHeader& h) { measure_.header(h); }
+
+    bool row(std::int32_t x, std::int32_t y, std::int32_t count) { return measure_.row(x, y, count); }
+
+    void span(std::int32_t x, std::int32_t y, const std::uint8_t* pixels, std::int32_t count)
+    {
+        measure_.span(x, y, pixels, count);
+        const std::int64_t column = std::int64_t{x} + origin_x_;
+        const std::int64_t line = std::int64_t{y} + origin_y_;
+        if (column < 0 || column + count > picture_.width || line < 0 || line >= picture_.height) {
+            framed_.inside = false;
+            return;
+        }
+        const auto at = static_cast<std::size_t>(line * picture_.width + column);
+        std::memcpy(picture_.pixels.data() + at, pixels, static_cast<std::size_t>(count));
+        std::memset(picture_.drawn.data() + at, 1, static_cast<std::size_t>(count));
+    }
+
+private:
+    MeasureSink measure_;
+    FramedSprite& framed_;
+    SpritePicture& picture_;
+    std::int32_t origin_x_;
+    std::int32_t origin_y_;
+};
+
 }  // namespace
 
 SpriteLayout measure_sprite(const FileImage& image, std::int32_t offset)
@@ -110,6 +145,15 @@ SpritePicture paint_sprite(const FileImage& image, std::int32_t offset, const Sp
     PaintSink sink(picture, layout);
     walk_sprite(image, offset, sink);
     return picture;
+}
+
+FramedSprite measure_and_paint(const FileImage& image, std::int32_t offset, SpritePicture& picture,
+                               std::int32_t origin_x, std::int32_t origin_y)
+{
+    FramedSprite framed;
+    FramedSink sink(framed, picture, origin_x, origin_y);
+    framed.layout.end = walk_sprite(image, offset, sink);
+    return framed;
 }
 
 }  // namespace glymr

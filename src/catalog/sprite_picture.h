@@ -51,4 +51,15 @@ SpriteLayout measure_sprite(const FileImage& image, std::int32_t offset);
 // as on the screen.
 SpritePicture paint_sprite(const FileImage& image, std::int32_t offset, const SpriteLayout& layout);
 
+// One walk that both measures the record at `offset` and paints it into
+// `picture` (of nothing drawn yet), the origin at column origin_x, row
+// origin_y of it: for a record expected to draw a known picture, where a
+// walk to measure it and another to paint it would read it twice.
+struct FramedSprite {
+    SpriteLayout layout;
+    bool inside = true;  // false when some pixel the record draws lies outside `picture`, left unpainted
+};
+FramedSprite measure_and_paint(const FileImage& image, std::int32_t offset, SpritePicture& picture,
+                               std::int32_t origin_x, std::int32_t origin_y);
+
 }  // namespace glymr

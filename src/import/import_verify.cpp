@@ -12,50 +12,24 @@ namespace glymr {
 namespace {
 
 // Whether the record at `offset` draws exactly the picture's drawn pixels,
-// placed around the same origin.
-bool draws_picture(const FileImage& image, std::int32_t offset, const SpriteLayout& layout,
-                   const ExpectedRecord& expected)
+// placed around the same origin; `layout` takes the record as measured. One
+// walk measures it and paints it into a picture of the expected one's size:
+// a pixel it draws outside that is none of the picture's.
+bool draws_picture(const FileImage& image, std::int32_t offset, const ExpectedRecord& expected, SpriteLayout& layout)
 {
-    if (!layout.end.ended_normally || layout.area() > MAX_IMPORT_PIXELS) return false;
-    const SpritePicture decoded = paint_sprite(image, offset, layout);
     const IndexedPicture& picture = *expected.picture;
-    const std::int64_t shift_x = std::int64_t{layout.origin_x()} - expected.origin_x;
-    const std::int64_t shift_y = std::int64_t{layout.origin_y()} - expected.origin_y;
-    // The picture's columns that lie on the record's, the same for every row.
-    const std::int64_t first = std::clamp<std::int64_t>(-shift_x, 0, picture.width);
-    const std::int64_t last = std::clamp<std::int64_t>(decoded.width - shift_x, first, picture.width);
-    const auto width = static_cast<std::size_t>(picture.width);
-    std::int64_t matched = 0;
-    for (std::int32_t y = 0; y < picture.height; ++y) {
-        const std::uint8_t* drawn = picture.drawn.data() + static_cast<std::size_t>(y) * width;
-        const std::uint8_t* pixels = picture.pixels.data() + static_cast<std::size_t>(y) * width;
-        const std::int64_t dy = y + shift_y;
-        const bool row_inside = dy >= 0 && dy < decoded.height;
-        // A pixel drawn where the record has no pixel at all.
-        const auto beyond = [&](std::int64_t from, std::int64_t to) {
-            return std::any_of(drawn + from, drawn + to, [](std::uint8_t d) { return d != 0; });
-        };
-        if (!row_inside) {
-            if (beyond(0, picture.width)) return false;
-            continue;
-        }
-        if (beyond(0, first) || beyond(last, picture.width)) return false;
-        // The record's pixel under column x of the picture: at base + x.
-        const std::int64_t base = dy * decoded.width + shift_x;
-        // Without a branch a pixel, so that the compiler makes it many pixels wide.
-        unsigned wrong = 0;
-        for (std::int64_t x = first; x < last; ++x) {
-            const unsigned on = drawn[x] != 0;
-            const auto there = static_cast<std::size_t>(base + x);
-            const unsigned undrawn_there = decoded.drawn[there] == 0;
-            const unsigned other_index = decoded.pixels[there] != pixels[x];
-            wrong |= on & (undrawn_there | other_index);
-            matched += on;
-        }
-        if (wrong) return false;
+    SpritePicture decoded = undrawn_picture(picture.width, picture.height);
+    const FramedSprite framed = measure_and_paint(image, offset, decoded, expected.origin_x, expected.origin_y);
+    layout = framed.layout;
+    if (!layout.end.ended_normally || layout.area() > MAX_IMPORT_PIXELS || !framed.inside) return false;
+    // Without a branch a pixel, so that the compiler makes it many pixels wide.
+    unsigned wrong = 0;
+    for (std::size_t i = 0; i < decoded.drawn.size(); ++i) {
+        const unsigned on = picture.drawn[i] != 0;
+        const unsigned other_index = decoded.pixels[i] != picture.pixels[i];
+        wrong |= (on ^ decoded.drawn[i]) | (on & other_index);
     }
-    // Every pixel the record draws is one of the picture's.
-    return static_cast<std::size_t>(matched) == count_drawn(decoded.drawn);
+    return wrong == 0;
 }
 
 bool same_bytes(const FileImage& old_image, const FileImage& new_image, const ExpectedRecord& record,
@@ -99,9 +73,9 @@ NewFileCheck verify_new_file(const FileImage& image, const OldFile& old, const N
         bool as_it_must_be = false;
         if (record.picture != nullptr) {
             const auto offset = static_cast<std::int32_t>(moved_to);
-            const SpriteLayout& layout =
-                check.measured.try_emplace(offset, measure_sprite(image, offset)).first->second;
-            as_it_must_be = draws_picture(image, offset, layout, record);
+            SpriteLayout layout;
+            as_it_must_be = draws_picture(image, offset, record, layout);
+            check.measured.try_emplace(offset, layout);
         } else {
             as_it_must_be = same_bytes(old.image, image, record, moved_to);
         }

@@ -141,6 +141,59 @@ TEST(SpritePicture, SameAsTheViewerOnRandomRecords)
     }
 }
 
+// Whether the picture draws any pixel in columns [x0, x1) of rows [y0, y1).
+bool draws_within(const SpritePicture& picture, std::int32_t x0, std::int32_t x1, std::int32_t y0, std::int32_t y1)
+{
+    for (std::int32_t y = y0; y < y1; ++y)
+        for (std::int32_t x = x0; x < x1; ++x)
+            if (picture.drawn[static_cast<std::size_t>(y * picture.width + x)]) return true;
+    return false;
+}
+
+// The one walk that measures and paints at once against the two walks, on
+// records of every kind: into the picture the two make, the same layout and
+// pixels; into one short of a column or row on any side, outside exactly
+// when the picture draws in what was taken off.
+TEST(SpritePicture, MeasuredAndPaintedInOneWalkAsInTwo)
+{
+    std::mt19937 random(2025);
+    for (int i = 0; i < 2000; ++i) {
+        SCOPED_TRACE("random record " + std::to_string(i));
+        const FileImage image = image_of(random_record(random));
+        const SpriteLayout layout = measure_sprite(image, 0);
+        const SpritePicture two_walks = paint_sprite(image, 0, layout);
+        SpritePicture one_walk = undrawn_picture(layout.width(), layout.height());
+        const FramedSprite framed = measure_and_paint(image, 0, one_walk, layout.origin_x(), layout.origin_y());
+        EXPECT_TRUE(framed.inside);
+        EXPECT_EQ(framed.layout.area(), layout.area());
+        EXPECT_EQ(framed.layout.origin_x(), layout.origin_x());
+        EXPECT_EQ(framed.layout.origin_y(), layout.origin_y());
+        EXPECT_EQ(framed.layout.rows, layout.rows);
+        EXPECT_EQ(framed.layout.end.ended_normally, layout.end.ended_normally);
+        EXPECT_EQ(framed.layout.end.end, layout.end.end);
+        EXPECT_EQ(one_walk.pixels, two_walks.pixels);
+        EXPECT_EQ(one_walk.drawn, two_walks.drawn);
+
+        const std::int32_t w = layout.width(), h = layout.height();
+        struct Shorter {
+            const char* side;
+            std::int32_t width, height, origin_x, origin_y;
+            bool drawn_there;
+        };
+        const Shorter shorter[] = {
+            {"left", w - 1, h, layout.origin_x() - 1, layout.origin_y(), draws_within(two_walks, 0, 1, 0, h)},
+            {"right", w - 1, h, layout.origin_x(), layout.origin_y(), draws_within(two_walks, w - 1, w, 0, h)},
+            {"top", w, h - 1, layout.origin_x(), layout.origin_y() - 1, draws_within(two_walks, 0, w, 0, 1)},
+            {"bottom", w, h - 1, layout.origin_x(), layout.origin_y(), draws_within(two_walks, 0, w, h - 1, h)},
+        };
+        for (const Shorter& c : shorter) {
+            SpritePicture frame = undrawn_picture(c.width, c.height);
+            EXPECT_EQ(measure_and_paint(image, 0, frame, c.origin_x, c.origin_y).inside, !c.drawn_there) << c.side;
+        }
+        if (::testing::Test::HasFailure()) return;
+    }
+}
+
 struct LayoutCase {
     std::string name;
     Bytes record;
