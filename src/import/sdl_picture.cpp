@@ -4,8 +4,11 @@
 #include <SDL_image.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+
+#include "import/picture_reader.h"
 
 namespace glymr {
 
@@ -15,6 +18,31 @@ struct SurfaceFree {
     void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
 };
 using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+// The most one allocation of SDL's may take while a picture is decoded: the
+// largest picture the importer takes, four bytes a pixel, four times over.
+// A decoder that reads on past a frame it could not decode (SDL_image's GIF
+// reader takes any later 0x2C byte for a frame) may find a size no header
+// check saw: a file of a few hundred bytes then asked for gigabytes.
+constexpr std::size_t MAX_DECODER_ALLOCATION = 16 * static_cast<std::size_t>(MAX_IMPORT_PIXELS);
+
+void* bounded_malloc(std::size_t size) { return size > MAX_DECODER_ALLOCATION ? nullptr : std::malloc(size); }
+void* bounded_calloc(std::size_t count, std::size_t size)
+{
+    return size != 0 && count > MAX_DECODER_ALLOCATION / size ? nullptr : std::calloc(count, size);
+}
+void* bounded_realloc(void* at, std::size_t size)
+{
+    return size > MAX_DECODER_ALLOCATION ? nullptr : std::realloc(at, size);
+}
+void plain_free(void* at) { std::free(at); }
+
+// SDL's own functions are the C library's, so what it took before this
+// runs is freed alike after it.
+bool bound_sdl_allocations()
+{
+    return SDL_SetMemoryFunctions(bounded_malloc, bounded_calloc, bounded_realloc, plain_free) == 0;
+}
 
 // The top left `width` x `height` pixels of `surface`, `bytes_per_pixel` each:
 // SDL_image gives an LBM picture's rows rounded up to whole 16-pixel words.
@@ -91,6 +119,8 @@ std::string read_sdl_picture(std::span<const std::uint8_t> bytes, PictureFileFor
                              ReadPicture& picture)
 {
     const std::string name(format_info(format).name);
+    static const bool bounded = bound_sdl_allocations();
+    if (!bounded) return name + ": " + SDL_GetError();
     if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return name + ": the file is too large";
     SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (source == nullptr) return name + ": " + SDL_GetError();

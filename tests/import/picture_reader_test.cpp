@@ -254,6 +254,20 @@ TEST(HostileHeaders, AreRefusedBeforeAnyPixelIsDecoded)
     }
 }
 
+// A GIF whose first frame (1 x 1, as its header says) cannot be decoded,
+// with a 0x2C byte behind it that SDL_image then reads as a frame of
+// 65535 x 65535 pixels: refused, without the decoder allocating 4 GiB.
+TEST(HostileHeaders, AFrameBehindOneThatCannotBeDecodedIsNeverAllocated)
+{
+    const Bytes gif = text_then("GIF89a", {0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00,  // 1 x 1 screen, no table
+                                           0x2C, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00,
+                                           78, 0x01, 0x00, 0x00,  // a code size no GIF has
+                                           0x2C, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x00,
+                                           0x02, 0x02, 0x4C, 0x01, 0x00, 0x3B});
+    ReadPicture picture;
+    EXPECT_NE(read_picture(gif, "p.gif", picture), "");
+}
+
 // The header alone refuses what is wrong in it, as the whole picture's
 // reading does, and nothing that lies behind it.
 TEST(BrokenPictures, AreRefusedFromTheirHeaderWhereItShowsWhy)
